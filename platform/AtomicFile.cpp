@@ -69,7 +69,47 @@ bool ProcessGone(pid_t process)
     return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
+/// Flushes the file or folder at `path` to disk.
+std::error_code SyncPath(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    // A folder on some file systems cannot be flushed: its entries are then as durable as they get.
+    const bool flushed = ::fsync(fd) == 0 || ((flags & O_DIRECTORY) != 0 && errno == EINVAL);
+    const std::error_code error = flushed ? std::error_code() : LastError();
+    ::close(fd);
+    return error;
+}
+
 } // namespace
+
+std::string TemporaryNameFor(const std::string& target)
+{
+    static std::atomic<unsigned> counter{0};
+    const fs::path targetPath(target);
+    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    std::string name = targetPath.filename().string();
+    name.insert(0, 1, '.'); // hidden, beside the target, so the rename stays on one file system
+    name += std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    return (folder / name).string();
+}
+
+std::error_code CommitTemporary(const std::string& temporary, const std::string& target)
+{
+    std::error_code error = SyncPath(temporary, O_RDONLY);
+    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = LastError();
+    if (error)
+    {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    const fs::path targetPath(target);
+    SyncPath(targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string("."),
+             O_RDONLY | O_DIRECTORY); // makes the rename itself durable; a failure here cannot undo it
+    return {};
+}
 
 std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view fileName)
 {
@@ -157,15 +197,11 @@ std::error_code AtomicFile::Open(const std::string& path)
     const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
     // What an earlier writer of this file that was killed left behind goes now; nothing else would ever remove it.
     RemoveStaleTemporaries(folder.string(), targetPath.filename().string());
-    static std::atomic<unsigned> counter{0};
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        std::string name = targetPath.filename().string();
-        name.insert(0, 1, '.'); // hidden, beside the target, so the rename stays on one file system
-        name += ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-        temporary = (folder / name).string();
+        temporary = TemporaryNameFor(target);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return LastError();

@@ -45,6 +45,15 @@ private:
     std::string m_temporary; ///< empty when the target is written in place
 };
 
+/// A fresh name for a temporary of `target` beside it, as AtomicFile names its own, so RemoveStaleTemporaries
+/// finds it when its writer is killed. For writers that must make the file themselves under a path (a library
+/// that opens it by name); the file is not made here.
+std::string TemporaryNameFor(const std::string& target);
+
+/// Flushes the finished temporary to disk and renames it over `target`, then flushes the folder. On an error the
+/// temporary is removed and the target left as it was.
+std::error_code CommitTemporary(const std::string& temporary, const std::string& target);
+
 /**
  * Removes the temporary files that AtomicFile writers of processes now gone left in `folder` (a save killed in the
  * middle): those of the target `fileName`, or of every target when it is empty. A temporary whose process still

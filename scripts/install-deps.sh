@@ -23,6 +23,7 @@ packages=(
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
     locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point
     crudini # reads back the sharing lock files of set files
+    strace # kills a writer at a chosen system call, to see that what it leaves is whole or nothing
     python3-openpyxl # reads back the workbooks the Excel tools write
     python3-xlrd # reads back the old-format sheet of the developer test form
     unrtf # reads back the RTF listings of the text window

@@ -5,6 +5,7 @@
 #include "platform/db/ParadoxStore.h"
 #include "platform/db/TableFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/RegularFile.h"
 
@@ -709,27 +710,40 @@ void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields
     file.push_back(0x0D);
     file.push_back(0x1A);
 
+    // Each file is written whole under a temporary name and renamed into place, the memo file before the table:
+    // a kill or a full disk leaves the table whole or missing, never a short file that passes for it.
     const auto write = [](const std::string& target, const std::vector<std::uint8_t>& bytes) {
-        FILE* out = std::fopen(target.c_str(), "wb");
-        if (out == nullptr)
-            throw DbError("Cannot create table file: " + target);
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (std::fclose(out) != 0 || !ok)
-            throw DbError("Cannot write table file: " + target);
+        platform::AtomicFile out;
+        std::error_code error = out.Open(target);
+        if (!error)
+            error = out.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!error)
+            error = out.Commit();
+        if (error)
+            throw DbError("Cannot create table file (" + error.message() + "): " + target);
     };
-    write(path, file);
     const std::string memoPath = CompanionPath(path, ".DBT");
+    std::error_code ignored;
     if (hasMemo)
     {
+        // The table being replaced goes first: its records would point into the new, empty memo file.
+        std::filesystem::remove(path, ignored);
         std::vector<std::uint8_t> memo(kMemoBlock, 0);
         memo[0] = 1; // the next free block
         write(memoPath, memo);
     }
-    else
+    try
     {
-        std::error_code ignored;
-        std::filesystem::remove(memoPath, ignored);
+        write(path, file);
     }
+    catch (...)
+    {
+        if (hasMemo)
+            std::filesystem::remove(memoPath, ignored); // a memo file without its table belongs to nothing
+        throw;
+    }
+    if (!hasMemo)
+        std::filesystem::remove(memoPath, ignored);
 }
 
 } // namespace platform::db

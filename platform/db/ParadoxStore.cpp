@@ -1,5 +1,6 @@
 #include "platform/db/ParadoxStore.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PxlibBridge.h"
@@ -15,6 +16,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform::db {
@@ -862,6 +864,43 @@ void ParadoxStore::SyncToDisk()
     ::fdatasync(m_fd);
 }
 
+namespace {
+
+/// Reads back a file pxlib has just written: pxlib closes its files without saying whether the last write reached
+/// the disk, so a full disk would leave a short file that must not be moved into place.
+void CheckWrittenTableFile(const std::string& written, const std::string& path, bool dataFile)
+{
+    const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError("Cannot create table file (" + std::string(std::strerror(errno)) + "): " + path);
+    bool whole = false;
+    try
+    {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(fd, path);
+        if (dataFile)
+            ParseHeader(bytes, path);
+        whole = dataFile || (bytes.size() >= kHeaderSizeAt + 2 && bytes.size() >= ReadU16(bytes.data() + kHeaderSizeAt));
+    }
+    catch (const DbError&)
+    {
+    }
+    ::close(fd);
+    if (whole)
+        return;
+    throw DbError("Cannot create table file (written short): " + path);
+}
+
+/// Whether the disk of the folder holding `path` is full: pxlib does not say why a write fell short, and a full
+/// disk is what makes it so.
+bool DiskFullAt(const std::string& path)
+{
+    struct statvfs disk = {};
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
+}
+
+} // namespace
+
 void CreateParadoxTable(const std::string& path, const std::vector<FieldDef>& fields, int keyFieldCount)
 {
     if (fields.empty() || fields.size() > 255)
@@ -877,14 +916,58 @@ void CreateParadoxTable(const std::string& path, const std::vector<FieldDef>& fi
     }
     if (recordSize > 4000)
         throw DbError("The record of " + std::to_string(recordSize) + " bytes is too long: " + path);
+    // The files are made under temporary names beside the table and renamed into place whole, the index before
+    // the data file: a kill or a full disk while creating leaves the table whole or missing (made again by whoever
+    // needs it), never a short file that passes for the table and cannot be read.
+    const std::string indexPath = CompanionPath(path, ".PX");
+    const std::filesystem::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    platform::RemoveStaleTemporaries(folder, target.filename().string());
+    platform::RemoveStaleTemporaries(folder, std::filesystem::path(indexPath).filename().string());
+    const std::string stagedData = platform::TemporaryNameFor(path);
+    const std::string stagedIndex = platform::TemporaryNameFor(indexPath);
     std::error_code ignored;
-    std::filesystem::remove(CompanionPath(path, ".PX"), ignored);
+    try
+    {
+        pxlib::CreateTableFile(stagedData, raw, keyFieldCount, 1250, std::nullopt, platform::CodePage::Windows1250,
+                               target.stem().string());
+        CheckWrittenTableFile(stagedData, path, true);
+        if (keyFieldCount > 0)
+        {
+            pxlib::WritePrimaryIndex(stagedData, stagedIndex,
+                                     std::vector<RawField>(raw.begin(), raw.begin() + keyFieldCount),
+                                     platform::CodePage::Windows1250);
+            CheckWrittenTableFile(stagedIndex, indexPath, false);
+        }
+    }
+    catch (const DbError&)
+    {
+        const bool full = DiskFullAt(path); // before the temporaries go and free their room
+        std::filesystem::remove(stagedData, ignored);
+        std::filesystem::remove(stagedIndex, ignored);
+        if (full)
+            throw DbError("Cannot create table file (" + std::string(std::strerror(ENOSPC)) + "): " + path);
+        throw;
+    }
+    // The table being replaced goes first: its data file beside the new index would not fit it.
+    std::filesystem::remove(path, ignored);
     std::filesystem::remove(CompanionPath(path, ".MB"), ignored);
-    pxlib::CreateTableFile(path, raw, keyFieldCount, 1250, std::nullopt, platform::CodePage::Windows1250);
+    std::error_code error;
     if (keyFieldCount > 0)
-        pxlib::WritePrimaryIndex(path, CompanionPath(path, ".PX"),
-                                 std::vector<RawField>(raw.begin(), raw.begin() + keyFieldCount),
-                                 platform::CodePage::Windows1250);
+        error = platform::CommitTemporary(stagedIndex, indexPath);
+    else
+        std::filesystem::remove(indexPath, ignored);
+    if (error)
+    {
+        std::filesystem::remove(stagedData, ignored);
+        throw DbError("Cannot write the primary index (" + error.message() + "): " + indexPath);
+    }
+    error = platform::CommitTemporary(stagedData, path);
+    if (error)
+    {
+        std::filesystem::remove(indexPath, ignored);
+        throw DbError("Cannot create table file (" + error.message() + "): " + path);
+    }
 }
 
 } // namespace platform::db

@@ -8,7 +8,9 @@ extern "C" {
 }
 
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 // Exported by the library and used by its own readers and writers, but missing from its public header.
 extern "C" {
@@ -24,19 +26,43 @@ namespace platform::db::pxlib {
 
 namespace {
 
+/// What a document's callbacks reach: the first error pxlib reported, and the memory it holds now. pxlib loses
+/// some of its memory when creating a file fails half-way (a full disk); the document frees that at its end.
+struct DocumentState
+{
+    std::string errors;
+    std::unordered_set<void*> held;
+};
+
+DocumentState* StateOf(pxdoc_t* doc)
+{
+    return doc == nullptr ? nullptr : static_cast<DocumentState*>(doc->errorhandler_user_data);
+}
+
 // pxlib leaves some header fields of new files unset: zeroed memory keeps them 0.
-void* Allocate(pxdoc_t*, std::size_t size, const char*)
+void* Allocate(pxdoc_t* doc, std::size_t size, const char*)
 {
-    return std::calloc(1, size == 0 ? 1 : size);
+    void* memory = std::calloc(1, size == 0 ? 1 : size);
+    if (DocumentState* state = StateOf(doc); state && memory)
+        state->held.insert(memory);
+    return memory;
 }
 
-void* Reallocate(pxdoc_t*, void* memory, std::size_t size, const char*)
+void* Reallocate(pxdoc_t* doc, void* memory, std::size_t size, const char*)
 {
-    return std::realloc(memory, size == 0 ? 1 : size);
+    void* moved = std::realloc(memory, size == 0 ? 1 : size);
+    if (DocumentState* state = StateOf(doc); state && moved)
+    {
+        state->held.erase(memory);
+        state->held.insert(moved);
+    }
+    return moved;
 }
 
-void Free(pxdoc_t*, void* memory)
+void Free(pxdoc_t* doc, void* memory)
 {
+    if (DocumentState* state = StateOf(doc))
+        state->held.erase(memory);
     std::free(memory);
 }
 
@@ -44,20 +70,25 @@ void CollectError(pxdoc_t*, int level, const char* message, void* data)
 {
     if (level == PX_Warning || data == nullptr || message == nullptr)
         return;
-    auto* errors = static_cast<std::string*>(data);
-    if (errors->empty())
-        *errors = message;
+    auto* state = static_cast<DocumentState*>(data);
+    if (state->errors.empty())
+        state->errors = message;
 }
 
 /** One pxlib document, deleted (and its file closed) when the scope ends. */
 class Document
 {
 public:
-    Document() : m_doc(PX_new3(CollectError, Allocate, Reallocate, Free, &m_errors)) {}
+    Document() : m_doc(PX_new3(CollectError, Allocate, Reallocate, Free, &m_state)) {}
     ~Document()
     {
         if (m_doc != nullptr)
             PX_delete(m_doc);
+        // Only a document whose file could not be created is known to have lost memory; any other may have
+        // handed its memory to another document, which frees it.
+        if (m_createFailed)
+            for (void* lost : m_state.held)
+                std::free(lost);
     }
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -65,7 +96,7 @@ public:
     pxdoc_t* Get() const { return m_doc; }
     [[noreturn]] void Fail(const std::string& what, const std::string& path) const
     {
-        throw DbError(what + (m_errors.empty() ? "" : " (" + m_errors + ")") + ": " + path);
+        throw DbError(what + (m_state.errors.empty() ? "" : " (" + m_state.errors + ")") + ": " + path);
     }
 
     /// Creates the file through a stream this document owns and closes.
@@ -74,7 +105,7 @@ public:
     {
         FILE* file = std::fopen(path.c_str(), "w+b");
         if (file == nullptr)
-            throw DbError("Cannot create table file: " + path);
+            throw DbError("Cannot create table file (" + std::string(std::strerror(errno)) + "): " + path);
         auto* list = static_cast<pxfield_t*>(std::calloc(fields.size() == 0 ? 1 : fields.size(), sizeof(pxfield_t)));
         for (std::size_t i = 0; i < fields.size(); ++i)
         {
@@ -94,6 +125,7 @@ public:
                 std::free(list);
             }
             std::fclose(file);
+            m_createFailed = true;
             Fail("Cannot create table file", path);
         }
         // Let the document close the stream with itself, as it does for files it opened by name.
@@ -101,8 +133,9 @@ public:
     }
 
 private:
-    std::string m_errors;
+    DocumentState m_state;
     pxdoc_t* m_doc = nullptr;
+    bool m_createFailed = false;
 };
 
 // pxlib reads passwords of any length into a fixed buffer; Paradox passwords are far shorter.
@@ -134,7 +167,8 @@ void DecryptMemoFile(std::uint8_t* data, std::size_t size, std::uint32_t key)
 }
 
 void CreateTableFile(const std::string& path, const std::vector<paradox::RawField>& fields, int keyFieldCount,
-                     int codePageNumber, const std::optional<std::string>& password, platform::CodePage codePage)
+                     int codePageNumber, const std::optional<std::string>& password, platform::CodePage codePage,
+                     const std::string& tableName)
 {
     Document doc;
     if (doc.Get() == nullptr)
@@ -146,7 +180,7 @@ void CreateTableFile(const std::string& path, const std::vector<paradox::RawFiel
     if (password && PX_set_parameter(doc.Get(), "password", password->substr(0, kMaxPasswordLength).c_str()) < 0)
         doc.Fail("Cannot protect table file", path);
     // Setting the name writes the header once more, with everything set above.
-    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::string name = tableName.empty() ? path.substr(path.find_last_of('/') + 1) : tableName;
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos)
         name.erase(dot);

@@ -25,10 +25,12 @@ void DecryptMemoFile(std::uint8_t* data, std::size_t size, std::uint32_t key);
 
 /**
  * Writes the header of a new, empty data file at `path` (replacing a file there): the fields, the leading
- * `keyFieldCount` of them as primary key, the code page, and the key of `password` when one is given.
+ * `keyFieldCount` of them as primary key, the code page, and the key of `password` when one is given. The header
+ * names the table `tableName`, else after the file (for a file written under a temporary name first).
  */
 void CreateTableFile(const std::string& path, const std::vector<paradox::RawField>& fields, int keyFieldCount,
-                     int codePageNumber, const std::optional<std::string>& password, platform::CodePage codePage);
+                     int codePageNumber, const std::optional<std::string>& password, platform::CodePage codePage,
+                     const std::string& tableName = {});
 
 /// Writes the primary-index file `indexPath` of the keyed data file `dataPath`, whose records are in key order.
 void WritePrimaryIndex(const std::string& dataPath, const std::string& indexPath,

@@ -1409,7 +1409,7 @@ void Table::RestructureParadox(const std::vector<FieldDef>& defs)
         }
         const int codePageNumber = old.Header().codePageNumber == 0 ? 1250 : old.Header().codePageNumber;
         pxlib::CreateTableFile(temporary, fields, old.KeyFieldCount(), codePageNumber, old.Password(),
-                               old.Header().TextCodePage());
+                               old.Header().TextCodePage(), fs::path(path).stem().string());
         {
             const std::unique_ptr<ParadoxStore> fresh = ParadoxStore::Open(temporary, *m_session, true);
             for (std::size_t position = 0; position < old.Count(); ++position)
