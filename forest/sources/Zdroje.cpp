@@ -1,5 +1,7 @@
 #include "forest/sources/Zdroje.h"
 
+#include "kernel/ShippedCopies.h"
+
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/model/SetFiles.h"
 #include "kernel/DateTimeText.h"
@@ -183,31 +185,6 @@ bool PotvrdZdroj(TZdrojeMN& zdroje, const std::string& adresar, const std::strin
     return true;
 }
 
-bool ZkopirujSoubory(const std::string& zdroj, const std::string& cil, std::string* chybnySoubor)
-{
-    std::error_code chyba;
-    fs::directory_iterator polozky(zdroj, chyba);
-    if (chyba)
-    {
-        if (chybnySoubor)
-            *chybnySoubor = zdroj;
-        return false;
-    }
-    for (const fs::directory_entry& polozka : polozky)
-    {
-        if (!polozka.is_regular_file(chyba))
-            continue;
-        if (!fs::copy_file(polozka.path(), fs::path(cil) / polozka.path().filename(),
-                           fs::copy_options::overwrite_existing, chyba))
-        {
-            if (chybnySoubor)
-                *chybnySoubor = polozka.path().string();
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ZalozNovyZdroj(const std::string& adresar, const std::string& adresarProgramu, const VyberPHS& vyberPHS)
 {
     const fs::path slozka = fs::path(adresar);
@@ -228,26 +205,61 @@ bool ZalozNovyZdroj(const std::string& adresar, const std::string& adresarProgra
     {
         const std::string vybrany = vyberPHS ? vyberPHS((fs::path(adresarProgramu) / "PRAZDDATA" / "PHS").string())
                                              : std::string("NicSeNevybralo");
-        fs::create_directories(phs, chyba);
-        if (vybrany != "NicSeNevybralo")
-            ZkopirujSoubory(vybrany, phs.string());
+        if (vybrany == "NicSeNevybralo")
+            fs::create_directories(phs, chyba);
+        // The plan folder appears whole or not at all: a folder that exists is never filled again.
+        else if (const std::error_code duvod = kernel::CopyFolderWhole(vybrany, phs))
+        {
+            platform::Notify().ShowError("Složku PHS \"" + phs.string() + "\" nelze vytvořit kopií složky \"" +
+                                             vybrany + "\": " + duvod.message() + ". Nový zdroj dat nebyl založen.",
+                                         "");
+            return false;
+        }
     }
-    // The template goes to a scratch folder first, so a copy that fails half-way leaves no half-made source.
+    // The template is copied whole into a scratch folder beside the target (what a killed copy left there goes
+    // first) and the folder is then renamed into place in one step: a copy killed or stopped by a full disk leaves
+    // the target as it was, never a source with part of its tables.
     const fs::path rozpracovany = slozka.parent_path() / ("." + slozka.filename().string() + ".novy-zdroj");
     fs::remove_all(rozpracovany, chyba);
-    fs::create_directories(rozpracovany, chyba);
-    std::string chybny;
-    if (!ZkopirujSoubory(sablona.string(), rozpracovany.string(), &chybny))
+    if (const std::error_code duvod = kernel::CopyFolderWhole(sablona, rozpracovany))
     {
         fs::remove_all(rozpracovany, chyba);
-        platform::Notify().ShowError("Nový zdroj dat nelze založit: soubor \"" + chybny + "\" nejde zkopírovat.",
+        platform::Notify().ShowError("Nový zdroj dat nelze založit: šablonu \"" + sablona.string() +
+                                         "\" nejde zkopírovat do \"" + slozka.parent_path().string() + "\": " +
+                                         duvod.message() + ".",
                                      "");
         return false;
     }
-    fs::create_directories(slozka, chyba);
-    for (const fs::directory_entry& polozka : fs::directory_iterator(rozpracovany, chyba))
-        fs::rename(polozka.path(), slozka / polozka.path().filename(), chyba);
-    fs::remove_all(rozpracovany, chyba);
+    // An empty folder (the one the folder question has just made) is replaced by the rename itself; the files of a
+    // folder the user let overwrite are kept aside whole, and said where.
+    fs::path uschovano;
+    if (fs::exists(slozka, chyba) && !fs::is_empty(slozka, chyba))
+    {
+        uschovano = kernel::SetCopyAside(slozka, chyba);
+        if (uschovano.empty())
+        {
+            fs::remove_all(rozpracovany, chyba);
+            platform::Notify().ShowError("Nový zdroj dat nelze založit: složku \"" + slozka.string() +
+                                             "\" nelze uschovat stranou: " + chyba.message() + ".",
+                                         "");
+            return false;
+        }
+    }
+    fs::create_directories(slozka.parent_path(), chyba);
+    fs::rename(rozpracovany, slozka, chyba);
+    if (chyba)
+    {
+        const std::string duvod = chyba.message();
+        if (!uschovano.empty())
+            fs::rename(uschovano, slozka, chyba);
+        fs::remove_all(rozpracovany, chyba);
+        platform::Notify().ShowError(
+            "Nový zdroj dat nelze založit: složku \"" + slozka.string() + "\" nelze vytvořit: " + duvod + ".", "");
+        return false;
+    }
+    if (!uschovano.empty())
+        platform::Notify().ShowInformation("Původní soubory složky \"" + slozka.string() + "\" jsou uschovány ve "
+                                           "složce \"" + uschovano.string() + "\".");
     return true;
 }
 

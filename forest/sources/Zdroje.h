@@ -66,12 +66,6 @@ kernel::ElementPtr<TZdrojeMN> NactiZdroje(const std::string& soubor);
  */
 bool PotvrdZdroj(TZdrojeMN& zdroje, const std::string& adresar, const std::string& soubor);
 
-/**
- * Copies every file of `zdroj` (not its subfolders) into `cil`, overwriting files of the same name. False at the
- * first file that cannot be copied, whose name is then in `chybnySoubor`.
- */
-bool ZkopirujSoubory(const std::string& zdroj, const std::string& cil, std::string* chybnySoubor = nullptr);
-
 /// What a folder question shows: the new-folder and "ALIAS" buttons, the start folder, caption, layout (1 narrow)
 /// and file mask.
 struct VolbyAdresare
@@ -99,10 +93,11 @@ std::string VyberAdresarProste(const std::string& start, const std::string& titu
 using VyberPHS = std::function<std::string(const std::string& start)>;
 /**
  * Fills a new source folder from the template "<program folder>/PRAZDDATA/ZDROJ". A folder that already holds
- * oddeleni.db is overwritten only when the user says yes. A missing "<parent>/PHS" is created and filled from the
- * folder the user picks. The template is copied into a scratch folder beside the target first and moved into
- * place only when every file was copied; a file that cannot be copied is named in a message and nothing of the
- * template is left behind. True when the folder was filled.
+ * oddeleni.db is overwritten only when the user says yes; its files are then kept aside whole
+ * ("<folder>.uschovano-<date>-<time>", said in a message). A missing "<parent>/PHS" is made a whole copy of the
+ * folder the user picks. Both copies are made whole in a scratch folder and renamed into place in one step, so a
+ * kill or a full disk leaves no half-made source or PHS; a copy that fails is said with the system's reason and
+ * leaves nothing behind. True when the folder was filled.
  */
 bool ZalozNovyZdroj(const std::string& adresar, const std::string& adresarProgramu, const VyberPHS& vyberPHS);
 

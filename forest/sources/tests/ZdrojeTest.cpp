@@ -5,6 +5,8 @@
 #include "forest/sources/ForestSourcesPackage.h"
 #include "platform/Clock.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/KilledAtCall.h"
+#include "testsupport/SmallDisks.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
@@ -134,6 +136,109 @@ TEST(TZdrojeMN, NewSourceFromTheTemplate)
     for (const std::string& text : p.notifier->Texts())
         hlaseno = hlaseno || text.find("Nový zdroj dat nelze založit") != std::string::npos;
     EXPECT_TRUE(hlaseno);
+}
+
+/// The files of a folder with their contents ("name=content;"), hidden ones and marks left out: what a user sees.
+std::string Soubory(const fs::path& slozka)
+{
+    std::string text;
+    std::error_code chyba;
+    if (!fs::is_directory(slozka, chyba))
+        return "chybí";
+    for (const std::string& jmeno : testsupport::FolderEntries(slozka.string()))
+        if (!jmeno.starts_with("."))
+            text += jmeno + "=" + Obsah(slozka / jmeno) + ";";
+    return text;
+}
+
+/// A program folder with the template of a new source, a PHS folder to copy and the data folder of the source.
+struct NovyZdroj
+{
+    explicit NovyZdroj(const std::string& koren)
+        : program(fs::path(koren) / "program"), phsVzor(fs::path(koren) / "vzorPHS"), data(fs::path(koren) / "data"),
+          novy(data / "zdroj")
+    {
+        fs::create_directories(program / "PRAZDDATA" / "ZDROJ");
+        for (const char* jmeno : {"LHC.DB", "ODDELENI.DB", "POROSTY.DB", "ETAZE.DB"})
+            std::ofstream(program / "PRAZDDATA" / "ZDROJ" / jmeno) << "sablona " << jmeno << std::string(3000, 'x');
+        fs::create_directories(phsVzor);
+        std::ofstream(phsVzor / "phs.ini") << "[ObecneParametry]";
+        std::ofstream(phsVzor / "OLH.DB") << std::string(5000, 'o');
+    }
+    bool Zaloz() const
+    {
+        fs::create_directories(novy); // as the folder question makes it
+        return forest_sources::ZalozNovyZdroj(novy.string(), program.string(),
+                                              [this](const std::string&) { return phsVzor.string(); });
+    }
+
+    fs::path program, phsVzor, data, novy;
+};
+
+// The work of the program run again and killed: makes the new source in the root of the task.
+TEST(NewSourceWhole, KilledCopy)
+{
+    const std::string koren = testsupport::KilledChildTask();
+    if (koren.empty())
+        GTEST_SKIP() << "the copy runs only when a test kills it";
+    Prostredi p;
+    EXPECT_TRUE(NovyZdroj(koren).Zaloz());
+}
+
+// A new source killed at any step of its copy leaves its folder as it was (empty) or whole, and its PHS folder
+// missing or whole; making it again then gives the whole source and leaves no scratch folder.
+TEST(NewSourceWhole, AKilledCopyLeavesNothingHalfMade)
+{
+    testsupport::TempFolder sonda;
+    NovyZdroj vzor(sonda.Path());
+    if (!testsupport::CanKillAtCalls("NewSourceWhole.KilledCopy", sonda.Path()))
+        GTEST_SKIP() << "strace cannot kill a program here";
+    const std::string celySablona = Soubory(vzor.program / "PRAZDDATA" / "ZDROJ");
+    const std::string celePHS = Soubory(vzor.phsVzor);
+    ASSERT_EQ(Soubory(vzor.novy), celySablona);
+    ASSERT_EQ(Soubory(vzor.data / "PHS"), celePHS);
+    for (const char* volani : {"fsync,fdatasync", "rename,renameat,renameat2"})
+    {
+        bool dobehl = false;
+        for (int kdy = 1; !dobehl && kdy < 40; ++kdy)
+        {
+            SCOPED_TRACE(std::string("killed at ") + volani + " " + std::to_string(kdy));
+            testsupport::TempFolder koren;
+            const NovyZdroj zdroj(koren.Path());
+            const testsupport::KilledRun beh = testsupport::RunKilledAt("NewSourceWhole.KilledCopy", koren.Path(), volani, kdy);
+            ASSERT_TRUE(beh.ran);
+            dobehl = !beh.killed;
+            const std::string slozka = Soubory(zdroj.novy);
+            EXPECT_TRUE(slozka == "chybí" || slozka.empty() || slozka == celySablona) << slozka;
+            const std::string phs = Soubory(zdroj.data / "PHS");
+            EXPECT_TRUE(phs == "chybí" || phs == celePHS) << phs;
+            if (dobehl)
+                continue;
+            Prostredi p;
+            ASSERT_TRUE(zdroj.Zaloz());
+            EXPECT_EQ(Soubory(zdroj.novy), celySablona);
+            EXPECT_EQ(Soubory(zdroj.data / "PHS"), celePHS);
+            for (const std::string& jmeno : testsupport::FolderEntries(zdroj.data.string()))
+                EXPECT_FALSE(jmeno.starts_with(".")) << jmeno << " left behind";
+        }
+        EXPECT_TRUE(dobehl);
+    }
+}
+
+// A full disk stops the copy with the system's reason; the folder stays as it was and nothing is left behind.
+TEST(NewSourceWhole, AFullDiskIsSaidAndLeavesTheFolderAsItWas)
+{
+    Prostredi p;
+    const NovyZdroj zdroj(p.koren.Path());
+    testsupport::SmallDisk maly(zdroj.data.string(), 12);
+    if (!maly.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    fs::create_directories(zdroj.data / "PHS");
+    EXPECT_FALSE(zdroj.Zaloz());
+    EXPECT_TRUE(fs::is_empty(zdroj.novy));
+    EXPECT_EQ(testsupport::FolderEntries(zdroj.data.string()), (std::vector<std::string>{"PHS", "zdroj"}));
+    ASSERT_EQ(p.notifier->Texts().size(), 1u);
+    EXPECT_NE(p.notifier->Texts()[0].find("No space left on device"), std::string::npos) << p.notifier->Texts()[0];
 }
 
 } // namespace
