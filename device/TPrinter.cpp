@@ -2,6 +2,8 @@
 
 #include "device/Canvas.h"
 #include "kernel/TextFileLines.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -35,6 +39,23 @@ bool OpenPainting(device::Canvas& canvas)
     const TPoint point{0, 0};
     const std::int32_t count = 1;
     return canvas.PolyPolygon(&point, &count, 1);
+}
+
+/// Whether the file ends with a PDF end-of-file mark (followed by a line end at most).
+bool EndsWithPdfEnd(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 5)
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 16));
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
+bool DiskFull(const std::string& path)
+{
+    struct statvfs disk = {};
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
 }
 
 } // namespace
@@ -244,22 +265,57 @@ bool TPrinter::StartJob(const std::string& documentName, const std::string& outp
         printer.setOutputFileName(QString::fromStdString(outputFile));
     if (outputFile.empty() && !fileFromDialog && printer.outputFormat() != QPrinter::NativeFormat)
         return false; // no printer to print on
+    const std::string target = fileFromDialog ? printer.outputFileName().toStdString() : outputFile;
+    // The job writes a temporary file beside the target, which replaces it whole only when the job has ended
+    // well: a kill, a full disk or an aborted job leaves the previous file as it was, never a short one. The
+    // temporary's name does not end in ".pdf", which keeps the format the target's name chose.
+    if (!target.empty())
+    {
+        const std::filesystem::path path(target);
+        // What a job killed before left for this file goes now; nothing else would ever remove it.
+        platform::RemoveStaleTemporaries(path.has_parent_path() ? path.parent_path().string() : std::string("."),
+                                         path.filename().string());
+    }
+    const std::string staged = target.empty() ? std::string() : platform::TemporaryNameFor(target);
+    if (!staged.empty())
+        printer.setOutputFileName(QString::fromStdString(staged));
     m_canvas->SetSurface(&printer);
     if (!OpenPainting(*m_canvas))
     {
         m_canvas->SetSurface(m_metrics.get());
+        if (!staged.empty())
+        {
+            printer.setOutputFileName(QString::fromStdString(target));
+            QFile::remove(QString::fromStdString(staged));
+        }
         return false;
     }
-    m_jobFile = fileFromDialog ? printer.outputFileName().toStdString() : outputFile;
+    m_jobFile = target;
+    m_jobTemporary = staged;
     return true;
 }
 
-void TPrinter::EndJob()
+std::error_code TPrinter::EndJob()
 {
     if (!IsJobRunning())
-        return;
+        return {};
     m_canvas->SetSurface(m_metrics.get()); // ending the painting ends the job
+    const std::string target = std::move(m_jobFile);
+    const std::string staged = std::move(m_jobTemporary);
     m_jobFile.clear();
+    m_jobTemporary.clear();
+    if (staged.empty())
+        return {};
+    // The next job to a file the print dialog chose writes that file again.
+    GetQPrinter().setOutputFileName(QString::fromStdString(target));
+    // Qt's PDF writer does not say when its file fell short; a whole one ends with its end-of-file mark.
+    if (!EndsWithPdfEnd(staged))
+    {
+        QFile::remove(QString::fromStdString(staged));
+        return DiskFull(staged) ? std::make_error_code(std::errc::no_space_on_device)
+                                : std::make_error_code(std::errc::io_error);
+    }
+    return platform::CommitTemporary(staged, target);
 }
 
 void TPrinter::BeginDoc()
@@ -289,20 +345,27 @@ void TPrinter::NewPage()
 void TPrinter::EndDoc()
 {
     RequirePrinting();
-    EndJob();
+    const std::string file = m_jobFile;
+    const std::error_code error = EndJob();
     m_printing = false;
     m_aborted = false;
+    if (error)
+        throw EFCreateError("Soubor " + file + " nelze zapsat: " + error.message());
 }
 
 void TPrinter::Abort()
 {
     RequirePrinting();
     const std::string file = m_jobFile;
-    // Qt's PDF engines cannot abort: the job ends and what it wrote is removed.
+    const std::string staged = m_jobTemporary;
+    // Qt's PDF engines cannot abort: the job ends and what it wrote is removed; a file it was to replace stays.
     GetQPrinter().abort();
+    m_jobTemporary.clear(); // written by the job, never to replace the file
     EndJob();
     if (!file.empty())
-        QFile::remove(QString::fromStdString(file));
+        GetQPrinter().setOutputFileName(QString::fromStdString(file));
+    if (!staged.empty())
+        QFile::remove(QString::fromStdString(staged));
     m_printing = false;
     m_aborted = true;
 }

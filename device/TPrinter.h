@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class QPaintDevice;
@@ -115,8 +116,9 @@ public:
     bool StartJob(const std::string& documentName, const std::string& outputFile);
     /// Whether a job runs on the device context (begun by BeginDoc or StartJob).
     bool IsJobRunning() const;
-    /// Ends the job on the device context; nothing without one.
-    void EndJob();
+    /// Ends the job on the device context; nothing without one. A job to a file replaces the file only now, whole:
+    /// the system's reason when it could not (the previous file then stays as it was).
+    std::error_code EndJob();
 
 private:
     void RequireNotPrinting() const;
@@ -127,7 +129,8 @@ private:
     std::unique_ptr<device::Canvas> m_canvas;          ///< declared last: it ends painting before the rest goes
     std::string m_title;
     std::string m_outputFile;
-    std::string m_jobFile; ///< the file the running job writes, empty for a printer
+    std::string m_jobFile;      ///< the file the running job is for, empty for a printer
+    std::string m_jobTemporary; ///< where the running job writes it until it ends
     std::int32_t m_pageNumber = 0;
     bool m_printing = false;
     bool m_aborted = false;

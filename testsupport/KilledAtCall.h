@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -94,6 +96,71 @@ inline KilledRun RunKilledAt(const std::string& testName, const std::string& tas
     result.ran = true;
     result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+/**
+ * How many calls of `calls` the program run again with `task` makes before its first one on a file whose path
+ * holds `marker` (strace logs the calls and the openings): the kills of a test then start where the write of
+ * interest starts, not among the program's own start. -1 when strace cannot run or no such call came.
+ */
+inline int CallsBeforeFile(const std::string& testName, const std::string& task, const std::string& calls,
+                           const std::string& marker)
+{
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return -1;
+    char logName[] = "/tmp/quorda-strace-XXXXXX";
+    const int logFd = ::mkstemp(logName);
+    if (logFd < 0)
+        return -1;
+    ::close(logFd);
+    const std::string command = "QUORDA_KILLED_CHILD='" + task + "' ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " +
+                                logName + " -e trace=openat," + calls + " '" +
+                                std::string(self, static_cast<std::size_t>(length)) + "' --gtest_filter=" + testName +
+                                " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream log(logName);
+    std::string line;
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= calls.size())
+    {
+        const std::size_t comma = std::min(calls.find(',', start), calls.size());
+        names.push_back(calls.substr(start, comma - start));
+        start = comma + 1;
+    }
+    int counted = 0;
+    int result = -1;
+    std::vector<std::string> markedFds;
+    while (result < 0 && status == 0 && std::getline(log, line))
+    {
+        // "<pid> call(args) = result"
+        const std::size_t space = line.find(' ');
+        const bool withProcess = !line.empty() && line[0] >= '0' && line[0] <= '9' && space != std::string::npos;
+        const std::string call =
+            withProcess ? line.substr(std::min(line.find_first_not_of(' ', space), line.size())) : line;
+        if (call.starts_with("openat(") && call.find(marker) != std::string::npos)
+        {
+            const std::size_t equals = call.rfind("= ");
+            if (equals != std::string::npos && call[equals + 2] != '-')
+                markedFds.push_back(call.substr(equals + 2, call.find_first_not_of("0123456789", equals + 2) -
+                                                                (equals + 2)));
+            continue;
+        }
+        for (const std::string& name : names)
+            if (call.starts_with(name + "("))
+            {
+                const std::string fd = call.substr(name.size() + 1, call.find(',') - name.size() - 1);
+                if (std::find(markedFds.begin(), markedFds.end(), fd) != markedFds.end())
+                    result = counted;
+                ++counted;
+                break;
+            }
+    }
+    log.close();
+    ::unlink(logName);
     return result;
 }
 

@@ -10,6 +10,8 @@
 #include "device/TPrinter.h"
 #include "device/T_Page.h"
 #include "kernel/TextFileLines.h"
+#include "testsupport/KilledAtCall.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -527,4 +530,66 @@ TEST(TPrinter, SetPrinterHandsThePreviousOneBack)
     EXPECT_EQ(Printer(), installed);
     std::unique_ptr<TPrinter> back = SetPrinter(std::move(previous));
     EXPECT_EQ(back.get(), installed);
+}
+
+// --- A job to a file written whole ---
+
+// The work of the program run again and killed: prints one page to the file named by the task.
+TEST(PdfOutputWhole, KilledPrinter)
+{
+    const std::string file = testsupport::KilledChildTask();
+    if (file.empty())
+        GTEST_SKIP() << "the printer runs only when a test kills it";
+    fixtures::ScopedPrinter printer;
+    PreparePaper(*printer, file);
+    auto printDevice = kernel::MakeElement<TPrintDevice>();
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
+    printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
+    printDevice.reset();
+}
+
+// A job killed at any write of the program leaves the previous file or the whole new one, never a short PDF that
+// a viewer refuses; an aborted job leaves the previous file too.
+TEST(PdfOutputWhole, AKilledOrAbortedJobLeavesThePreviousFileOrTheWholeNewOne)
+{
+    REQUIRE_POPPLER();
+    fixtures::ScopedPrinter folder;
+    const std::string pdf = folder.File("mapa.pdf");
+    if (!testsupport::CanKillAtCalls("PdfOutputWhole.KilledPrinter", pdf))
+        GTEST_SKIP() << "strace cannot kill a program here";
+    // The kills start at the job's first write to its file: the program's own start writes too.
+    const int before = testsupport::CallsBeforeFile("PdfOutputWhole.KilledPrinter", pdf, "write,pwrite64,writev", "mapa.pdf");
+    ASSERT_GE(before, 0);
+    bool ended = false;
+    int wholeNew = 0;
+    for (int when = before + 1; !ended && when < before + 40; ++when)
+    {
+        SCOPED_TRACE("killed at write " + std::to_string(when));
+        testsupport::WriteBytes(pdf, "the previous map");
+        const testsupport::KilledRun run =
+            testsupport::RunKilledAt("PdfOutputWhole.KilledPrinter", pdf, "write,pwrite64,writev", when);
+        ASSERT_TRUE(run.ran);
+        ended = !run.killed;
+        if (testsupport::ReadBytes(pdf) == "the previous map")
+            continue;
+        EXPECT_EQ(fixtures::PdfInfo(pdf)["Pages"], "1");
+        ++wholeNew;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GE(wholeNew, 1);
+
+    fixtures::ScopedPrinter printer;
+    PreparePaper(*printer, pdf);
+    testsupport::WriteBytes(pdf, "the previous map");
+    auto printDevice = kernel::MakeElement<TPrintDevice>();
+    printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
+    printer->Abort();
+    printDevice.reset();
+    EXPECT_EQ(testsupport::ReadBytes(pdf), "the previous map");
+    // Neither the killed jobs' temporaries nor the aborted one's stay beside the file.
+    std::vector<std::string> hidden;
+    for (const std::string& name : testsupport::FolderEntries(std::filesystem::path(pdf).parent_path().string()))
+        if (name.starts_with("."))
+            hidden.push_back(name);
+    EXPECT_EQ(hidden, std::vector<std::string>{});
 }

@@ -1,5 +1,7 @@
 #include "outside/raster/RasterFiles.h"
 
+#include "platform/FileSystem.h"
+
 #include <geotiff/geo_normalize.h>
 #include <geotiff/geotiff.h>
 #include <geotiff/geovalues.h>
@@ -9,7 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 namespace raster {
 namespace {
@@ -146,18 +148,19 @@ private:
         return written;
     }
 
-    /// The ".tfw" beside the file: pixel sizes and the centre of the top-left pixel.
+    /// The ".tfw" beside the file: pixel sizes and the centre of the top-left pixel. Written whole (a temporary
+    /// renamed over it), so a kill or a full disk leaves the previous world file or the new one, never a short
+    /// one that would place the raster elsewhere.
     bool WriteWorldFile() const
     {
         double pixelWidth = 0, pixelHeight = 0, left = 0, top = 0;
         Placement(pixelWidth, pixelHeight, left, top);
-        std::ofstream world(ReplaceExtension(m_fileName, ".tfw"), std::ios::binary | std::ios::trunc);
+        std::ostringstream world;
         world << WorldNumber(pixelWidth) << "\n0\n0\n"
               << WorldNumber(-pixelHeight) << "\n"
               << WorldNumber(left + pixelWidth / 2) << "\n"
               << WorldNumber(top - pixelHeight / 2) << "\n";
-        world.close();
-        return static_cast<bool>(world);
+        return !platform::WriteFileAtomically(ReplaceExtension(m_fileName, ".tfw"), world.str());
     }
 
     TIFF* m_tiff;

@@ -6,6 +6,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/Ref.h"
 #include "kernel/TDirectoryElement.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "shell/scripttools/ScriptToolText.h"
 #include "platform/RegularFile.h"
@@ -153,8 +154,10 @@ void TCopyFile::DoIt()
     std::ifstream in(source, std::ios::binary);
     if (!in)
         return Answer(2);
-    std::ofstream out(kernel::GetAbsolutePath(m_fileName1), std::ios::binary | std::ios::trunc);
-    if (!out)
+    // The copy is written under a temporary name beside the target and replaces it whole at the end: a copy
+    // killed, stopped by a full disk or dropped half-way leaves the target as it was, never a short file.
+    platform::AtomicFile out;
+    if (out.Open(kernel::GetAbsolutePath(m_fileName1)))
         return Answer(3);
 
     kernel::Alive self(this);
@@ -182,8 +185,7 @@ void TCopyFile::DoIt()
         if (read <= 0)
             break;
         copied += read;
-        out.write(block.data(), read);
-        if (!out)
+        if (out.Write(std::string_view(block.data(), static_cast<std::size_t>(read))))
             return Answer(3);
         if (progress)
             SetProgress(static_cast<std::int32_t>(std::min<std::int64_t>(copied, INT32_MAX)));
@@ -193,8 +195,7 @@ void TCopyFile::DoIt()
     }
     if (in.bad())
         return Answer(2);
-    out.close();
-    if (!out)
+    if (out.Commit())
         Answer(3);
 }
 

@@ -1,6 +1,7 @@
 #include "outside/raster/RasterWriter.h"
 
 #include "testsupport/CommandOutput.h"
+#include "testsupport/KilledAtCall.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,56 @@ TEST(RasterWriter, FinalFileIsAGeoTiffInKrovakEastNorthWithAWorldFile)
     EXPECT_NE(info.find("\"proj:epsg\":5514"), std::string::npos) << info;
     EXPECT_NE(info.find("-700000.0"), std::string::npos) << info;
     EXPECT_NE(info.find("-1100000.0"), std::string::npos) << info;
+}
+
+/// Writes the georeferenced raster of the world-file tests to `file`.
+void WriteGeoreferenced(const std::string& file)
+{
+    RasterWriter raster;
+    Shape(raster, 20, 10, true);
+    ASSERT_EQ(raster.CreateFile(file, raster::kCreateMode, false), raster::kRasterOk);
+    ASSERT_EQ(raster.SetGeoreference(1100000.0, 699980.0, 10.0, 20.0), raster::kRasterOk);
+}
+
+constexpr const char* kWorldFile = "1\n0\n0\n-1\n-699999.5\n-1100000.5\n";
+
+// The work of the program run again and killed: writes the raster named by the task.
+TEST(WorldFileWhole, KilledWriter)
+{
+    const std::string file = testsupport::KilledChildTask();
+    if (file.empty())
+        GTEST_SKIP() << "the writer runs only when a test kills it";
+    WriteGeoreferenced(file);
+}
+
+// A raster written again over an older one, killed at any write: its world file is the previous one or the new
+// one, never a short file that would place the raster elsewhere (or nowhere).
+TEST(WorldFileWhole, AKilledWriterLeavesThePreviousWorldFileOrTheNewOne)
+{
+    testsupport::TempFolder folder;
+    const std::string file = folder / "out.tif";
+    if (!testsupport::CanKillAtCalls("WorldFileWhole.KilledWriter", file))
+        GTEST_SKIP() << "strace cannot kill a program here";
+    const std::string previous = "2\n0\n0\n-2\n-600000\n-1000000\n";
+    // The kills start at the raster's first write: the program's own start writes too.
+    const int before = testsupport::CallsBeforeFile("WorldFileWhole.KilledWriter", file, "write,pwrite64", "out.t");
+    ASSERT_GE(before, 0);
+    bool ended = false;
+    for (int when = before + 1; !ended && when < before + 40; ++when)
+    {
+        SCOPED_TRACE("killed at write " + std::to_string(when));
+        testsupport::WriteBytes(folder / "out.tfw", previous);
+        const testsupport::KilledRun run =
+            testsupport::RunKilledAt("WorldFileWhole.KilledWriter", file, "write,pwrite64", when);
+        ASSERT_TRUE(run.ran);
+        ended = !run.killed;
+        const std::string world = testsupport::ReadBytes(folder / "out.tfw");
+        EXPECT_TRUE(world == previous || world == kWorldFile) << world;
+    }
+    EXPECT_TRUE(ended);
+    WriteGeoreferenced(file);
+    EXPECT_EQ(testsupport::ReadBytes(folder / "out.tfw"), kWorldFile);
+    EXPECT_EQ(testsupport::FolderEntries(folder.Path()), (std::vector<std::string>{"out.tfw", "out.tif"}));
 }
 
 } // namespace

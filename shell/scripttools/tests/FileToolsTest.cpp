@@ -2,6 +2,8 @@
 
 #include "kernel/PathHelpers.h"
 #include "shell/scripttools/FileTools.h"
+#include "testsupport/KilledAtCall.h"
+#include "testsupport/SmallDisks.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
@@ -295,3 +297,70 @@ TEST(TForceDirectories, CreatesMissingParentsAndAnswersZeroWhenTheFolderExists)
 }
 
 } // namespace
+
+// --- A copy written whole ---
+
+// The work of the program run again and killed: copies the file of the task ("<source>|<target>").
+TEST(FileCopyWhole, KilledCopy)
+{
+    const std::string task = testsupport::KilledChildTask();
+    if (task.empty())
+        GTEST_SKIP() << "the copy runs only when a test kills it";
+    FileScene scene;
+    auto tool = MakeElement<TCopyFile>();
+    tool->SetFileName(task.substr(0, task.find('|')));
+    tool->SetFileName1(task.substr(task.find('|') + 1));
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+}
+
+// A copy killed at any write, or stopped by a full disk, leaves the target as it was or the whole copy; the
+// temporaries of a killed copy go with the next copy to the same target.
+TEST(FileCopyWhole, AKilledOrFailedCopyLeavesTheOldTargetOrTheWholeCopy)
+{
+    testsupport::TempFolder folder;
+    const std::string source = folder / "zdroj.bin";
+    const std::string target = folder / "cil.bin";
+    const std::string bytes = Bytes(600000);
+    testsupport::WriteBytes(source, bytes);
+    const std::string task = source + "|" + target;
+    if (!testsupport::CanKillAtCalls("FileCopyWhole.KilledCopy", task))
+        GTEST_SKIP() << "strace cannot kill a program here";
+    // The kills start at the copy's first write: the program's own start writes too.
+    const int before = testsupport::CallsBeforeFile("FileCopyWhole.KilledCopy", task, "write", "cil.bin");
+    ASSERT_GE(before, 0);
+    // The copy's blocks and what follows them (the tool's progress, the test's own end), spread wider and wider.
+    for (const int after : {0, 1, 2, 4, 7, 12, 20, 33, 54, 88})
+    {
+        const int when = before + 1 + after;
+        SCOPED_TRACE("killed at write " + std::to_string(when));
+        testsupport::WriteBytes(target, "the previous copy");
+        const testsupport::KilledRun run = testsupport::RunKilledAt("FileCopyWhole.KilledCopy", task, "write", when);
+        ASSERT_TRUE(run.ran);
+        const std::string left = testsupport::ReadBytes(target);
+        EXPECT_TRUE(left == "the previous copy" || left == bytes) << left.size() << " bytes";
+    }
+    {
+        FileScene scene;
+        auto tool = MakeElement<TCopyFile>();
+        tool->SetFileName(source);
+        tool->SetFileName1(target);
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), 0);
+    }
+    EXPECT_EQ(testsupport::FolderEntries(folder.Path()), (std::vector<std::string>{"cil.bin", "zdroj.bin"}));
+
+    const std::string disk = folder / "disk";
+    testsupport::SmallDisk small(disk, 256);
+    if (!small.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    testsupport::WriteBytes(disk + "/cil.bin", "the previous copy");
+    FileScene scene;
+    auto tool = MakeElement<TCopyFile>();
+    tool->SetFileName(source);
+    tool->SetFileName1(disk + "/cil.bin");
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 3);
+    EXPECT_EQ(testsupport::ReadBytes(disk + "/cil.bin"), "the previous copy");
+    EXPECT_EQ(testsupport::FolderEntries(disk), std::vector<std::string>{"cil.bin"});
+}
