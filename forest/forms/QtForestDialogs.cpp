@@ -69,6 +69,41 @@ bool QtForestDialogs::UkazZadani(forest::TFdotazZad& box)
 {
     if (!HasWidgets())
         return m_fallback.UkazZadani(box);
+    // Without a window system the input box is written to standard error like every box, and the lines waiting on
+    // standard input fill its visible edit lines in order (or "Storno" cancels it).
+    if (auto* notifier = dynamic_cast<platform_qt::QtNotifier*>(&platform::Notify()))
+    {
+        std::string text = box.caption;
+        std::vector<std::string*> edits;
+        const auto add = [&text](const std::string& part, const char* separator) {
+            if (!part.empty())
+                text += (text.empty() ? "" : separator) + part;
+        };
+        add(box.label1, ": ");
+        add(box.label2, " ");
+        if (box.edit1Visible)
+        {
+            text += " = \"" + box.edit1 + "\"";
+            edits.push_back(&box.edit1);
+        }
+        add(box.label3, "; ");
+        add(box.label4, " ");
+        if (box.edit2Visible)
+        {
+            text += " = \"" + box.edit2 + "\"";
+            edits.push_back(&box.edit2);
+        }
+        std::vector<std::string> offered;
+        for (const std::string* edit : edits)
+            offered.push_back(*edit);
+        if (const std::optional<platform_qt::QtNotifier::Entry> entry = notifier->EnterUnattended(text, offered))
+        {
+            if (entry->applied)
+                for (std::size_t i = 0; i < edits.size() && i < entry->texts.size(); ++i)
+                    *edits[i] = entry->texts[i];
+            return entry->applied;
+        }
+    }
     TFdotazZadForm form(box, QApplication::activeWindow());
     const bool applied = form.exec() == QDialog::Accepted;
     form.TakeInto(box);

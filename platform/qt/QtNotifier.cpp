@@ -245,4 +245,28 @@ std::optional<std::size_t> QtNotifier::ChooseUnattended(const std::string& text,
     return std::min(defaultChoice, captions.size() - 1);
 }
 
+std::optional<QtNotifier::Entry> QtNotifier::EnterUnattended(const std::string& text,
+                                                             const std::vector<std::string>& offered)
+{
+    if (!WithoutWindowSystem())
+        return std::nullopt;
+    std::fprintf(stderr, "Zadání: %s [Aplikuj/Storno]\n", text.c_str());
+    std::fflush(stderr);
+    std::optional<std::string> line = m_heldLine ? std::exchange(m_heldLine, std::nullopt) : WaitingInputLine();
+    if (!line)
+        return std::nullopt;
+    Entry entry;
+    if (QString::fromStdString(*line).trimmed().compare(QString::fromUtf8(kCancel.caption), Qt::CaseInsensitive) == 0)
+        return entry;
+    entry.applied = true;
+    entry.texts = offered;
+    for (std::size_t i = 0; i < entry.texts.size() && line; ++i)
+    {
+        entry.texts[i] = *line;
+        if (i + 1 < entry.texts.size())
+            line = WaitingInputLine();
+    }
+    return entry;
+}
+
 } // namespace platform_qt

@@ -30,6 +30,18 @@ public:
     std::optional<std::size_t> ChooseUnattended(const std::string& text, const std::vector<std::string>& captions,
                                                 std::size_t defaultChoice);
 
+    /// What a line on standard input gave an input box: "Storno", or the texts of its edit lines.
+    struct Entry
+    {
+        bool applied = false;
+        std::vector<std::string> texts;
+    };
+    /// Without a window system, an input box of edit lines offered with `offered` texts (the forest code's input
+    /// box) written to standard error as every box is. A waiting line "Storno" cancels it; otherwise each waiting
+    /// line is the text of the next edit line in order, and an edit line no line is left for keeps its offered
+    /// text. None when a window shows the box, or no line waits.
+    std::optional<Entry> EnterUnattended(const std::string& text, const std::vector<std::string>& offered);
+
 protected:
     void DoShowInformation(const std::string& text, const std::string& caption) override;
     void DoShowWarning(const std::string& text, const std::string& caption) override;

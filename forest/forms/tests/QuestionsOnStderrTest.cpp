@@ -1,6 +1,7 @@
 // Without a window system the forest code's questions (the box with "Ano", "Ne" and the buttons for all) are
 // written to standard error as every message box is, and a line waiting on standard input answers them by a
-// button's caption: the question a Rur98 set that already holds a unit asks before it is emptied among them.
+// button's caption: the question a Rur98 set that already holds a unit asks before it is emptied among them. The
+// input box is written too, and the waiting lines fill its edit lines.
 #include "ScopedQtForestDialogs.h"
 
 #include "forest/codelists/ForestDialogs.h"
@@ -103,6 +104,48 @@ TEST_F(QuestionsOnStderr, TheQuestionBoxIsWrittenAndAnsweredByALine)
                   std::string::npos)
             << written;
         EXPECT_EQ(windows.opened, 0) << "the line answered, no window waited";
+    }
+}
+
+TEST_F(QuestionsOnStderr, TheInputBoxIsWrittenAndFilledByLines)
+{
+    struct Case
+    {
+        const char* name;
+        const char* lines;
+        bool edit1Visible;
+        bool applied;
+        const char* edit1;
+        const char* edit2;
+    };
+    const Case cases[] = {
+        {"both lines", "123\n4567\n", true, true, "123", "4567"},
+        {"one line: the second keeps its text", "123\n", true, true, "123", "99"},
+        {"an empty line empties the first", "\n", true, true, "", "99"},
+        {"Storno cancels, texts kept", "storno\n", true, false, "", "99"},
+        {"a hidden edit line takes no line", "4567\n", false, true, "", "4567"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CloseAnyModal windows;
+        testsupport::RedirectedStandardStreams streams(c.lines);
+        forest::TFdotazZad box;
+        box.caption = "Trumo-Oracle";
+        box.label1 = "Kód lesního celku (LHC_KOD)";
+        box.label3 = "Identifikátor lesního celku v databázi podniku (LHC_ID)";
+        box.edit1Visible = c.edit1Visible;
+        box.edit2 = "99";
+        EXPECT_EQ(box.ShowModal(), c.applied);
+        const std::string written = streams.Restore();
+        const std::string first = c.edit1Visible ? "Kód lesního celku (LHC_KOD) = \"\"" : "Kód lesního celku (LHC_KOD)";
+        EXPECT_NE(written.find("Zadání: Trumo-Oracle: " + first +
+                               "; Identifikátor lesního celku v databázi podniku (LHC_ID) = \"99\" [Aplikuj/Storno]\n"),
+                  std::string::npos)
+            << written;
+        EXPECT_EQ(box.edit1, c.edit1);
+        EXPECT_EQ(box.edit2, c.edit2);
+        EXPECT_EQ(windows.opened, 0) << "the lines answered, no window waited";
     }
 }
 
