@@ -192,6 +192,13 @@ void TCreateParcelModelFromDGN::LoadFile()
         platform::Notify().ShowError("při načítání souboru nastala neznámá katastrofa, operace končí!");
         return;
     }
+    if (reader->GetError() != 0)
+    {
+        // A model of parcels from part of a drawing would lack parcels or their borders without a word.
+        SetError(1);
+        platform::Notify().ShowError("Výkres " + m_fileName + " se nenačetl celý, model parcel nevznikl.");
+        return;
+    }
     m_ellipseLines = reader->GetEllipseLines();
     ReplaceLevels(reader->TakeLevels());
 }

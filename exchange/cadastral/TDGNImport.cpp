@@ -183,6 +183,7 @@ void TDGNImport::DoIt()
     m_ellipseLines.clear();
     m_chain = {};
     m_skipped.clear();
+    SetError(0);
     if (m_fileName.empty())
         return;
     std::ifstream in(m_fileName, std::ios::binary);
@@ -210,7 +211,10 @@ void TDGNImport::DoIt()
     }
     StartProgress("Import souboru " + m_fileName, 0, static_cast<std::int32_t>(std::min<std::size_t>(file.size(), INT32_MAX)));
     if (file.size() < cadastral::kDgnHeaderSize)
+    {
         platform::Notify().ShowError("Soubor " + m_fileName + " není výkres DGN: je kratší než hlavička prvku");
+        SetError(1);
+    }
     cadastral::DgnElementWalker walker(file);
     cadastral::DgnElement element;
     kernel::Ref<TRectEntity> held(levels);
@@ -235,6 +239,8 @@ void TDGNImport::DoIt()
             {
                 platform::Notify().ShowError(std::string("Chyba importu: ") + TypeName(element.Type()) + "   " +
                                              std::to_string(element.Position()));
+                // The element is not in the levels: the drawing is not read whole, and the caller must hear it.
+                SetError(2);
             }
             if (component && m_chain.open && --m_chain.remaining <= 0)
                 FinishChain();

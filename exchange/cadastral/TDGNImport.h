@@ -33,7 +33,8 @@ class DgnElement;
  * GDAL's among them, place the drawing alike).
  *
  * Every count and length taken from an element is checked against the element's size and the file's end: a broken
- * element shows "Chyba importu: " + its type's name + "   " + its position and the run goes on. A point beyond 10^8
+ * element shows "Chyba importu: " + its type's name + "   " + its position and the run goes on, answering `Error` 2
+ * (the drawing is not read whole); a file shorter than one element's header answers `Error` 1. A point beyond 10^8
  * becomes (0, 0, 0), and one protocol line names the elements that had such points. A file that cannot be read
  * raises to the caller.
  */

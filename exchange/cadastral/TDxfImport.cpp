@@ -135,21 +135,25 @@ std::string TDxfImport::Decoded(const std::string& bytes) const
 
 void TDxfImport::DoIt()
 {
+    SetError(0);
     std::error_code failed;
     if (m_fileName.empty() || !std::filesystem::is_regular_file(m_fileName, failed))
     {
         platform::Notify().ShowError("Soubor \"" + m_fileName + "\" neexistuje");
+        SetError(1);
         return;
     }
     if (!m_lines.Get())
     {
         platform::Notify().ShowError("LINES není definováno!");
+        SetError(1);
         return;
     }
     std::ifstream in(m_fileName, std::ios::binary);
     if (!in)
     {
         platform::Notify().ShowError("Soubor \"" + m_fileName + "\" nelze otevřít");
+        SetError(1);
         return;
     }
     // Each run reads its own drawing: blocks of an earlier file must not answer this one's insertions.
@@ -198,6 +202,8 @@ void TDxfImport::DoIt()
         PostTextMsg(tm_Protocol, "Import zastaven" + where + ": " + stopped);
         platform::Notify().ShowWarning("Import výkresu " + m_fileName + " byl zastaven" + where + ": " + stopped +
                                        ". Prvky načtené do té doby zůstávají ve vrstvě.");
+        // The drawing is not in the layer whole: the caller must not say it was read.
+        SetError(2);
     }
     if (stopped.empty() && (pairs.EndedInPair() || sectionCut))
         PostTextMsg(tm_Protocol, "Výkres končí předčasně na řádku " + std::to_string(pairs.LineNumber()) +

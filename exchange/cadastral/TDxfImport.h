@@ -40,7 +40,9 @@ class DxfPairReader;
  * Layer and block names and texts are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none;
  * UTF-8 for drawings of version AC1021 and later, which hold every text in UTF-8); under ANSI_1252 a value that is
  * valid multi-byte UTF-8 is read as UTF-8, as GDAL writes names there. A value that is no number reads as 0. A file that ends inside a pair or a section keeps what was read, with one protocol
- * line naming the line where it ended. Failures are message boxes; `Error` is not set.
+ * line naming the line where it ended. Failures are message boxes and answer `Error`: 1 when nothing was read
+ * (no file, no layer, a file that does not open), 2 when the import stopped at a bound (what was read stays). The
+ * entities this reader does not take are a warning only: `Error` stays 0.
  */
 class TDxfImport : public TTool
 {

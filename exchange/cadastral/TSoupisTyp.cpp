@@ -84,9 +84,11 @@ QUORDA_DEFINE_ELEMENT_CLASS(TSoupisTyp, TTool, kSoupisTypProperties);
 
 void TSoupisTyp::DoIt()
 {
+    SetError(0);
     if (!m_areTyp.Get() || !m_linTyp.Get() || !m_are.Get() || !m_lin.Get())
     {
         platform::Notify().ShowError("Chybí vstupní parametry !");
+        SetError(1);
         return;
     }
     StartProgress("Soupis typologie", 0, 0);
@@ -97,6 +99,8 @@ void TSoupisTyp::DoIt()
     EndProgress();
     if (written)
         platform::Notify().ShowInformation("Hotovo");
+    else
+        SetError(2); // the workbook's box has said why
 }
 
 void TSoupisTyp::JoinTypologyLines()

@@ -15,6 +15,7 @@ class TEntity;
  * typology map. The typology lines and the areas' lines are joined, faces are built around each area, and each
  * face goes to the typology area under its label point ("?" under none). The sums, in hectares with their shares,
  * go to the sheet "Typologie" of a workbook written to `FileName` (else one in the documents folder) and opened.
+ * Missing inputs answer `Error` 1, a workbook that cannot be written `Error` 2, each said in a box.
  */
 class TSoupisTyp : public TTool
 {

@@ -247,6 +247,7 @@ std::string TCreateLesniCelek::NumberToPropertyName(int number)
 void TCreateLesniCelek::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     SetOutput(nullptr);
     TLesniCelek* unit = NewUnit();
     unit->UrciZdroj(m_rw, m_directory);
@@ -263,13 +264,14 @@ void TCreateLesniCelek::DoIt()
         const UnitProgress progress(*this, *unit);
         unit->NactiCelek();
     }
-    catch (const platform::db::SqlError& failure)
+    catch (const std::exception& failure)
     {
-        // A server that fails in the middle of the first compartment leaves no unit of part of it: the message
-        // names the compartment and gives the server's text.
+        // A server that fails in the middle of the first compartment, or a set whose tables cannot be opened, leaves
+        // no unit of part of it: the message names the compartment or table and gives the reason.
         EndProgress();
         FreeUnit(unit);
         platform::Notify().ShowError(std::string("Lesní celek nelze otevřít. ") + failure.what());
+        SetError(1);
         return;
     }
     EndProgress();
@@ -282,11 +284,22 @@ void TCreateLesniCelek::DoIt()
             return;
         }
     TCiselMevra* codeSets = unit->GetCiselMevra();
-    codeSets->NactiPHS(unit->GetPHSNazev(), false);
-    // Only a Rur98 set has the plan's code tables; its module is the one the unit reads through.
-    if (unit->GetZdroj() == TLesniCelek::kRur98)
-        if (auto* rur98 = dynamic_cast<forest_sources::Rur98Source*>(unit->ZdrojDruhu(TLesniCelek::kRur98)))
-            forest_sources::NactiCiselMevra_DB98(*codeSets, rur98->Modul());
+    try
+    {
+        codeSets->NactiPHS(unit->GetPHSNazev(), false);
+        // Only a Rur98 set has the plan's code tables; its module is the one the unit reads through.
+        if (unit->GetZdroj() == TLesniCelek::kRur98)
+            if (auto* rur98 = dynamic_cast<forest_sources::Rur98Source*>(unit->ZdrojDruhu(TLesniCelek::kRur98)))
+                forest_sources::NactiCiselMevra_DB98(*codeSets, rur98->Modul());
+    }
+    catch (const std::exception& failure)
+    {
+        // A unit without its managers or management sets would save them away later.
+        FreeUnit(unit);
+        platform::Notify().ShowError(std::string("Lesní celek nelze otevřít. ") + failure.what());
+        SetError(1);
+        return;
+    }
     if (TMZDHospSoubMN* rules = codeSets->GetMZDHospSoub())
         rules->Vyprazdni();
     forestplan::RozvinoutMZD() = true;

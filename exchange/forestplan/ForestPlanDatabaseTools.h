@@ -12,6 +12,8 @@ class TLesniCelek;
  * first compartment loaded, the management-set rules of the unit's plan folder, the code sets of a Rur98 set and
  * the MZD rules by management set emptied, so that the writer rebuilds them (forestplan::RozvinoutMZD is set).
  * The unit joins the world's object model and is the tool's `Output`; nothing is made for a folder without data.
+ * A unit that cannot be read (a table that does not open, a server that fails) is said in a box and gives `Error` 1
+ * and no `Output`.
  */
 class TCreateLesniCelek : public TTool
 {

@@ -287,8 +287,19 @@ void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::
     TLHC* header = unit.GetLHC();
     Fill(*header, element, "Chyba při načítání ");
     header->SetRId(1);
-    if (modul)
+    if (!modul)
+        return;
+    try
+    {
         forest_sources::UlozLHC_DB98(*header, *modul);
+    }
+    catch (const std::exception&)
+    {
+        // The save is marked failed: its end writes the header again, says why it cannot and keeps the set as it
+        // was. Without a save under way there is nobody to say it later.
+        if (!modul->Ukladani)
+            throw;
+    }
 }
 
 void NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)

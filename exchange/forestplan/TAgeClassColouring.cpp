@@ -43,11 +43,13 @@ void TAgeClassColouring::SetForestModel(Tgis_ForestModel* model)
 void TAgeClassColouring::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     m_coloured = 0;
     Tgis_ForestModel* model = GetForestModel();
     if (!model)
     {
         platform::Notify().ShowInformation("Není nastaven model LHC");
+        SetError(1);
         return;
     }
     // The unit lives in the world while it is read, as every unit does (its code lists are found through it).
@@ -67,38 +69,64 @@ void TAgeClassColouring::DoIt()
     {
         if (!unit->GetZdrojOdmitnut())
             platform::Notify().ShowInformation("V adresáři \"" + m_rurDirectory + "\" nejsou data LHP");
+        SetError(1);
         freeUnit();
         return;
     }
-    unit->NactiCelek();
-    TLHC* header = unit->GetLHC();
-    model->SetLHC_Cislo(header->GetLHC_KOD());
-    if (!model->GetActualLHC())
-        for (int i = 0; i < model->ElementsCount(); ++i)
-            if (auto* first = dynamic_cast<Tgis_LHC*>(model->Get(i)))
+    try
+    {
+        Colour(*unit, *model);
+    }
+    catch (const std::exception& failure)
+    {
+        // The map keeps what was coloured; the count says how far the data reached, the box why not further.
+        freeUnit();
+        platform::Notify().ShowError("Popisná data v adresáři \"" + m_rurDirectory + "\" nelze načíst celá: " +
+                                     failure.what());
+        SetError(1);
+        return;
+    }
+    freeUnit();
+}
+
+void TAgeClassColouring::Colour(TLesniCelek& unit, Tgis_ForestModel& model)
+{
+    unit.NactiCelek();
+    TLHC* header = unit.GetLHC();
+    model.SetLHC_Cislo(header->GetLHC_KOD());
+    if (!model.GetActualLHC())
+        for (int i = 0; i < model.ElementsCount(); ++i)
+            if (auto* first = dynamic_cast<Tgis_LHC*>(model.Get(i)))
             {
-                model->SetActualLHC(first);
+                model.SetActualLHC(first);
                 break;
             }
-    const std::size_t count = std::max<std::size_t>(unit->GetSeznamOddeleni().size(), 1);
+    const std::size_t count = std::max<std::size_t>(unit.GetSeznamOddeleni().size(), 1);
     StartProgress("Věkové stupně", 0, static_cast<std::int32_t>(count) - 1);
-    for (std::size_t index = 0; index < count && model->GetActualLHC(); ++index)
+    try
     {
-        TOddeleni* compartment = header->GetOddeleni();
-        if (!compartment)
-            break;
-        SetProgress(static_cast<std::int32_t>(index));
-        ColourCompartment(*model, *compartment);
-        if (index + 1 >= count)
-            break;
-        const kernel::Ref<TOddeleni> previous(compartment);
-        unit->NactiDalsiOddeleni(false);
-        // A source without a further compartment leaves the coloured one current: the list is done.
-        if (previous && header->GetOddeleni() == previous.Get())
-            break;
+        for (std::size_t index = 0; index < count && model.GetActualLHC(); ++index)
+        {
+            TOddeleni* compartment = header->GetOddeleni();
+            if (!compartment)
+                break;
+            SetProgress(static_cast<std::int32_t>(index));
+            ColourCompartment(model, *compartment);
+            if (index + 1 >= count)
+                break;
+            const kernel::Ref<TOddeleni> previous(compartment);
+            unit.NactiDalsiOddeleni(false);
+            // A source without a further compartment leaves the coloured one current: the list is done.
+            if (previous && header->GetOddeleni() == previous.Get())
+                break;
+        }
+    }
+    catch (...)
+    {
+        EndProgress();
+        throw;
     }
     EndProgress();
-    freeUnit();
 }
 
 void TAgeClassColouring::ColourCompartment(Tgis_ForestModel& model, TOddeleni& compartment)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class TLesniCelek;
 class TOddeleni;
 class TPorostniSkupina;
 class Tgis_ForestModel;
@@ -16,7 +17,8 @@ class Tgis_ForestModel;
  * open stays where it is): each group the data reach takes the colour of its age decade and its age class
  * (VEK_ST) by the rules the forest-plan reader colours groups with, and is filled whole (symbol 1), so that the
  * map reads as a map of age classes. Groups the data do not reach keep their colours. `Coloured` counts the groups
- * coloured.
+ * coloured. Data that cannot be read (a table that does not open, a value the files cannot hold) are said in a box
+ * and answer `Error` 1; the groups coloured before stay coloured and counted.
  */
 class TAgeClassColouring : public TTool
 {
@@ -32,6 +34,7 @@ public:
     std::int32_t GetColoured() const { return m_coloured; }
 
 private:
+    void Colour(TLesniCelek& unit, Tgis_ForestModel& model);
     void ColourCompartment(Tgis_ForestModel& model, TOddeleni& compartment);
     void ColourGroup(Tgis_ForestModel& model, TPorostniSkupina& group);
 

@@ -187,18 +187,21 @@ TOwnerEntity* TCHeck_RUR_Ryx::AddMissing(const std::string& name)
 void TCHeck_RUR_Ryx::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     // A run that builds no result leaves none: an earlier run's result is no answer to this one.
     SetOutput(nullptr);
     Tgis_ForestModel* model = GetForestModel();
     if (!model)
     {
         platform::Notify().ShowInformation("Není nastaven model LHC");
+        SetError(1);
         return;
     }
     TEntity* layer = GetDETLayer();
     if (!layer || layer->ElementsCount() == 0)
     {
         platform::Notify().ShowInformation("Není nastavena vrstva Ploch DET nebo je prázdná");
+        SetError(1);
         return;
     }
 
@@ -211,24 +214,40 @@ void TCHeck_RUR_Ryx::DoIt()
         if (m_unit->GetZdroj() == TLesniCelek::kNeznamy)
         {
             if (!m_unit->GetZdrojOdmitnut())
-                platform::Notify().ShowInformation("V adresáři \"\" nejsou data LHP");
+                platform::Notify().ShowInformation("V adresáři \"" + m_rurDirectory + "\" nejsou data LHP");
+            SetError(1);
         }
         else
             Compare(*model);
     }
+    catch (const std::exception& failure)
+    {
+        // A load that fails half way (a table that does not open, a value the files cannot hold) must not leave its
+        // unit in the world, where the other tools would take it for the open unit, nor a half-built result; the
+        // comparison is then no answer, and says so.
+        DropPartialResult();
+        EndRun();
+        platform::Notify().ShowError("Popisná data v adresáři \"" + m_rurDirectory + "\" nelze načíst, porovnání "
+                                     "nevzniklo: " + failure.what());
+        SetError(1);
+        return;
+    }
     catch (...)
     {
-        // A load that fails half way (a value the files cannot hold) must not leave its unit in the world, where
-        // the other tools would take it for the open unit, nor a half-built result.
-        if (TElement* partial = GetOutput())
-        {
-            SetOutput(nullptr);
-            FreeElement(partial);
-        }
+        DropPartialResult();
         EndRun();
         throw;
     }
     EndRun();
+}
+
+void TCHeck_RUR_Ryx::DropPartialResult()
+{
+    if (TElement* partial = GetOutput())
+    {
+        SetOutput(nullptr);
+        FreeElement(partial);
+    }
 }
 
 void TCHeck_RUR_Ryx::EndRun()

@@ -29,8 +29,8 @@ class Tgis_ForestModel;
  *
  * A run that builds its result frees the results of earlier runs the tool holds, wherever else they are shown: a
  * caller that shows the result hands the one shown so far to the next run, which replaces it. A run that fails,
- * also by an exception of the descriptive data's load, leaves no result, no descriptive unit in the world and no
- * progress display open.
+ * also by an exception of the descriptive data's load, says why in a box, answers `Error` 1 and leaves no result,
+ * no descriptive unit in the world and no progress display open.
  *
  * With `RyxForcePorost` the map is changed: a missing stand is created and the map's stand groups of the
  * sub-compartment are moved under the stand that the descriptive data put them in.
@@ -82,6 +82,7 @@ public:
 private:
     void Compare(Tgis_ForestModel& model);
     void EndRun();
+    void DropPartialResult();
     void FreeEarlierResults(TElement& current);
     void CompareCompartment();
     void CompareStand(TElement& stand, const std::string& odd, const std::string& dil);

@@ -554,9 +554,13 @@ void TImportStandardPP_FST::Poskozeni(const std::string& column, const std::stri
     {
         set->RozdelDoVlastnosti("POSKOZ_R10", value, m_oddelovac);
     }
-    catch (const std::exception&)
+    catch (const std::exception& failure)
     {
-        platform::Notify().ShowInformation("Chyba při načítání POSKOZ_R10.=\"" + value + "\"");
+        // As for every other column, a value the unit cannot hold stops the load rather than leaving the damage
+        // without its shares; the message names the value.
+        const std::string row = m_ctenar ? std::to_string(m_ctenar->CisloNactenehoRadku()) : std::string("?");
+        throw platform::Exception("V souboru " + m_jmenoSouboru + " na řádku " + row +
+                                  " nelze načíst POSKOZ_R10=\"" + value + "\": " + failure.what());
     }
 }
 

@@ -380,7 +380,14 @@ forest_sources::Rur98Source* StandEntryWindow::Rur98SetSource() const
 
 bool StandEntryWindow::Uloz()
 {
-    m_grid->ZapisDoMnoziny();
+    // A typed value the model refused would be missing from a save that says "uloženo": nothing is saved until it
+    // is mended.
+    if (!m_grid->ZapisDoMnoziny())
+    {
+        UkazStav("Oddělení se neuložilo: hodnotu zapsanou v tabulce nelze přijmout (viz hlášení); oprav ji a ulož "
+                 "znovu. Tabulky lesního celku zůstaly beze změny.");
+        return false;
+    }
     forest_sources::Rur98Source* zdroj = Rur98SetSource();
     auto* oddeleni = Nad<TOddeleni>(m_etaz);
     if (!zdroj || !oddeleni)

@@ -323,7 +323,11 @@ void TFU_DTB_LES::PrecislujLHC()
     }
     catch (const SqlError& error)
     {
+        // The line under the list must not go on to say that the renumbering was done.
+        Zaloguj(error.what());
         platform::Notify().ShowError(error.what());
+        UkazText(std::string("Přečíslování LHC se nepodařilo: ") + error.what());
+        return;
     }
     UkazText("Nastavuju přečíslované LHC ");
     NajdiLHC(kod, varianta);
@@ -342,6 +346,7 @@ void TFU_DTB_LES::ZrusLHC()
     dotaz.label2 = "bude nenávratně smazán (bez možnosti rollbacku). Mám to opravdu učinit ?";
     if (dotaz.ShowModal() != forest::TlacitkoDotazu::Ano)
         return;
+    std::string vysledek = "LHC smazáno";
     try
     {
         forest_sources::SmazLHC(*m_lhpOrac, vybrany->first, vybrany->second, nazev,
@@ -349,13 +354,16 @@ void TFU_DTB_LES::ZrusLHC()
     }
     catch (const SqlError& error)
     {
+        vysledek = std::string("LHC se nepodařilo smazat: ") + error.what();
+        Zaloguj(error.what());
         platform::Notify().ShowError(error.what());
     }
+    // The list is read again either way: a deletion that stopped half-way has taken some tables' rows already.
     UkazText("obnovuji seznam lhc");
     OtevriDatabazi();
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(std::min(row, m_grid->rowCount() - 1), 0);
-    UkazText("LHC smazáno");
+    UkazText(vysledek);
 }
 
 TFDtbVyb* TFU_DTB_LES::OtevriVybery()

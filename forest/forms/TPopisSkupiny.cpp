@@ -68,13 +68,25 @@ QUORDA_DEFINE_ELEMENT_CLASS(TPopisSkupiny, TTool, kPopisSkupinyProperties);
 void TPopisSkupiny::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     m_found = false;
     m_plocha = 0;
     m_skupparc.clear();
     auto* celek = dynamic_cast<TLesniCelek*>(GetInput());
     if (celek && !MuzeNahraditOddeleni(*celek))
         return;
-    TOddeleni* oddeleni = celek ? forest_forms::NactiOddeleni(*celek, m_odd) : nullptr;
+    TOddeleni* oddeleni = nullptr;
+    try
+    {
+        oddeleni = celek ? forest_forms::NactiOddeleni(*celek, m_odd) : nullptr;
+    }
+    catch (const std::exception& failure)
+    {
+        // A compartment the source cannot read is no "not found": the caller hears it was a failure.
+        platform::Notify().ShowError("Oddělení " + std::to_string(m_odd) + " nelze načíst: " + failure.what());
+        SetError(1);
+        return;
+    }
     auto* dilec = oddeleni ? ChildWithKey<TDilec>(oddeleni->GetDilecMN(), Key(m_dil),
                                                   [](TDilec& d) { return d.GetDIL(); })
                            : nullptr;

@@ -13,7 +13,8 @@ class TLesniCelek;
  * compared without blanks and letter case. A compartment that is not in memory is read from the unit's source
  * first (CompartmentInMemory.h), so that any stand of the map has its record. `Found` tells whether there is one;
  * `Plocha` is its area in hectares and `SKUPPARC` its parcel group. When the compartment in memory holds typed values
- * its source does not, the user is asked before it is replaced; a No leaves it and finds nothing.
+ * its source does not, the user is asked before it is replaced; a No leaves it and finds nothing. A compartment the
+ * source cannot read is said in a box and answers `Error` 1.
  */
 class TPopisSkupiny : public TTool
 {

@@ -414,8 +414,9 @@ void TStringGridMuj::ObnovVse()
     NaplnZMnoziny();
 }
 
-void TStringGridMuj::ZapisDoMnoziny()
+bool TStringGridMuj::ZapisDoMnoziny()
 {
+    bool vse = true;
     for (int r = 1; r <= rowCount(); ++r)
     {
         TObecnyLesniPrvek* prvek = Prvek(r);
@@ -440,9 +441,11 @@ void TStringGridMuj::ZapisDoMnoziny()
             catch (const std::exception& e)
             {
                 platform::Notify().ShowError(e.what(), "");
+                vse = false;
             }
         }
     }
+    return vse;
 }
 
 void TStringGridMuj::UberRadek()

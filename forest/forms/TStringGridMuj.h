@@ -67,7 +67,9 @@ public:
     void PouzijSloupce();
     void NaplnZMnoziny();
     void ObnovVse();
-    void ZapisDoMnoziny();
+    /// Writes what differs into the elements; false when the model refused a typed value (said in a box, the cell
+    /// keeps the text so that the user can mend it).
+    bool ZapisDoMnoziny();
     void UberRadek();
     void UdrzRadekVOkne();
     int RadekAktualnihoPrvku() const;

@@ -56,6 +56,7 @@ TVlastnostiSloupcuMN* TZapisPorostu::SloupceDrevin()
 void TZapisPorostu::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     auto* celek = dynamic_cast<TLesniCelek*>(GetInput());
     if (!celek)
     {

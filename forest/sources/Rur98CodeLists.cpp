@@ -8,6 +8,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
 #include <filesystem>
@@ -332,9 +333,9 @@ void UlozKodPopis(TLesniMnozina& set, Table& table, bool jenSKodem)
     });
 }
 
-/// Adds the columns of the manager's own code, office and licence when the table lacks them; false when they
-/// cannot be added (the table is then open as before).
-bool RozsirOLH(Table& table)
+/// Adds the columns of the manager's own code, office and licence when the table lacks them. When they cannot be
+/// added the table is open as before and the error says so: the managers' codes and licences would be lost.
+void RozsirOLH(Table& table)
 {
     std::vector<FieldDef> chybi;
     for (const FieldDef& field :
@@ -343,28 +344,27 @@ bool RozsirOLH(Table& table)
         if (table.FindField(field.name) == nullptr)
             chybi.push_back(field);
     if (chybi.empty())
-        return true;
+        return;
     table.Close();
-    bool rozsireno = true;
+    std::string chyba;
     try
     {
         table.AddFields(chybi);
         platform::Notify().ShowInformation("Do tabulky OLH se přidávají kolonky ICO_RC,OKR_URAD,CIS_LIC.");
     }
-    catch (const std::exception&)
+    catch (const std::exception& failure)
     {
-        platform::Notify().ShowInformation("Nelze rozšířit tabulku OLH");
-        rozsireno = false;
+        chyba = failure.what();
     }
     table.SetExclusive(false);
     table.Open();
-    return rozsireno;
+    if (!chyba.empty())
+        throw platform::db::DbError("Nelze rozšířit tabulku OLH (" + chyba + ")");
 }
 
 void UlozOLH(TOLHMN& set, Table& table)
 {
-    if (!RozsirOLH(table))
-        return;
+    RozsirOLH(table);
     Prepis(table, [&set](Table& t) {
         for (int i = 0; i < set.ElementsCount(); ++i)
         {

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 #include <string>
 #include <variant>
@@ -485,7 +486,16 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
     if (auto* damage = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(&drevina, "PoskozeniMN")))
     {
         bool prvni = true;
+        std::set<std::string> druhy;
         KazdyPrvek(damage, [&](TElement& poskozeni) {
+            // The table keeps one row per kind of damage of a species and would drop the second one while the save
+            // went on to say "uloženo": the save fails whole instead, naming it.
+            const std::string druh = BezMezer(Cti(poskozeni, "POSKOZ_D"));
+            if (!druhy.insert(druh).second)
+                throw platform::db::DbError("poškození " + druh + " dřeviny " + Cti(drevina, "DR_ZKR") + " etáže " +
+                                            Cti(etaz, "CeleOznaceni") +
+                                            " je u dřeviny dvakrát; tabulka POSKOZ drží každý druh poškození u "
+                                            "dřeviny jednou");
             Table& posk = m_modul.Tb_Poskoz;
             m_modul.NovyRadekPoskozeni();
             if (prvni)
@@ -599,9 +609,14 @@ void UlozLHC_DB98(TLHC& hlavicka, TOvr98& modul)
         {
             lhc.AddFields({{"LHO", platform::db::FieldType::ftString, 1}});
         }
-        catch (const std::exception&)
+        catch (const std::exception& failure)
         {
-            platform::Notify().ShowInformation("Nejde přidat LHO do tabulky LHC");
+            // A header saved without its owner's kind would answer success with the column's value lost: the save
+            // fails whole instead, and the set keeps what it held.
+            const std::string duvod = std::string("Nejde přidat LHO do tabulky LHC (") + failure.what() + ")";
+            if (modul.Ukladani)
+                modul.Ukladani->Selhalo(duvod + ".");
+            throw platform::db::DbError(duvod);
         }
         lhc.Open();
     }

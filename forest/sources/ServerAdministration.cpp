@@ -1,6 +1,5 @@
 #include "forest/sources/ServerAdministration.h"
 
-#include "platform/Notifier.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -126,11 +125,9 @@ void VlozRadek(RezimKopie rezim, const Protokol& protokol, PgConnection& cil, co
             cil.Execute("rollback to savepoint vloz_radek");
         Zapis(protokol, "Nelze provést zápis do tabulky " + tabulka + ": " + error.what());
         const std::string puvodni = oddId ? *oddId : zdroj.AsString("ODD_ID");
+        // A row left out would make the copy answer done, and a move then delete the source part with it.
         if (BezMezer(puvodni) == "-1")
-        {
-            platform::Notify().Beep();
-            return;
-        }
+            throw;
     }
     Zapis(protokol, "Zkusím to nahrát s ODD_ID=-1");
     try
@@ -148,7 +145,7 @@ void VlozRadek(RezimKopie rezim, const Protokol& protokol, PgConnection& cil, co
         if (savepoint)
             cil.Execute("rollback to savepoint vloz_radek");
         Zapis(protokol, "Nelze provést zápis do tabulky " + tabulka + ": " + error.what());
-        platform::Notify().Beep();
+        throw;
     }
 }
 

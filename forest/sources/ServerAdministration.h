@@ -31,7 +31,8 @@ enum class RezimKopie
  * Inserts the source's current row into `table` of the target: every column of the row by name, the code, the
  * variant and (when given) `ODD_ID` replaced. When a part's row is refused (mode 1) and its `ODD_ID` was not -1,
  * it is logged ("Nelze provést ...", "Zkusím to nahrát s ODD_ID=-1") and tried once more with -1; the caller's
- * transaction stays usable. A whole unit's row that is refused raises SqlError naming the table.
+ * transaction stays usable. A part's row refused with -1 too, and a whole unit's row that is refused, raise SqlError:
+ * a copy never answers done without a row.
  */
 void VlozRadek(RezimKopie rezim, const Protokol& protokol, platform::db::PgConnection& cil, const std::string& tabulka,
                const std::string& novaVarianta, const std::string& novyKod, const std::optional<std::string>& oddId,

@@ -322,9 +322,11 @@ void TOvr98::OtevriCiselniky()
     {
         TB_OLH.Open();
     }
-    catch (const DbError&)
+    catch (const DbError& failure)
     {
-        platform::Notify().ShowInformation("Nelze otevřít tabulku OLH");
+        // The managers of the unit live only here: a set opened without them would read none and a later save
+        // would write the table empty. The opening ends instead, saying why.
+        throw DbError(std::string("Nelze otevřít tabulku OLH (") + failure.what() + ")");
     }
     TB_HS.Open();
     if (!TB_HS.FindField("ODVOZ_TEZ"))

@@ -24,11 +24,13 @@ using cadastraltest::DgnWriter;
 
 /// Two squares of 100 m side sharing a side, their boundary from node to node on levels 10 (outer) and 11
 /// (shared side), parcel texts on level 20, a building-parcel text on 21 and the cadastral area's code on 30.
-std::string TwoSquares(const char* katastr = "600003")
+std::string TwoSquares(const char* katastr = "600003", bool brokenElementFirst = false)
 {
     const double x = -700000;
     const double y = -1100000;
     DgnWriter file;
+    if (brokenElementFirst)
+        file.LineString(4, {{0, 0}, {1, 1}}, 4, 5000); // claims far more vertices than it holds
     file.LineString(10, {{x, y}, {x + 100, y}});
     file.LineString(10, {{x + 100, y}, {x + 200, y}});
     file.LineString(10, {{x + 200, y}, {x + 200, y + 100}, {x + 100, y + 100}});
@@ -297,6 +299,16 @@ TEST_F(TCreateParcelModelFromDGNTest, MissingFileAndUnreadableDrawingStopWithThe
     folderTool->SetFileName(folder / "dir.dgn");
     folderTool->DoIt();
     EXPECT_EQ(folderTool->GetError(), 1);
+    EXPECT_EQ(model->ElementsCount(), 0);
+    EXPECT_EQ(linPar->ElementsCount(), 0);
+
+    // A drawing with a broken element: before, the model was built from the rest and the tool answered 0.
+    auto part = Tool(WriteFile("poskozeny.dgn", TwoSquares("600003", true)));
+    part->DoIt();
+    mainTool.Pump();
+    EXPECT_EQ(part->GetError(), 1);
+    EXPECT_EQ(notifier->Texts().back(),
+              "Výkres " + (folder / "poskozeny.dgn") + " se nenačetl celý, model parcel nevznikl.");
     EXPECT_EQ(model->ElementsCount(), 0);
     EXPECT_EQ(linPar->ElementsCount(), 0);
 }

@@ -239,12 +239,14 @@ TEST_F(TDGNImportTest, BrokenElementsGiveOneMessageEachAndNothingIsReadPastThem)
     EXPECT_EQ(notifier->Texts()[0].rfind("Chyba importu: LINE_STRING_ELM   ", 0), 0u) << notifier->Texts()[0];
     ASSERT_NE(Level(*reader, 4), nullptr);
     EXPECT_EQ(Level(*reader, 4)->ElementsCount(), 1);
+    EXPECT_EQ(reader->GetError(), 2) << "the drawing is not read whole";
 
     // A file shorter than one header: one message and no levels.
     notifier->Clear();
     auto tiny = Read(std::string("\x08\x09\x02", 3));
     EXPECT_EQ(notifier->Texts().size(), 1u);
     EXPECT_EQ(tiny->GetLevels()->ElementsCount(), 0);
+    EXPECT_EQ(tiny->GetError(), 1);
 }
 
 TEST_F(TDGNImportTest, EveryCutOfASmallDrawingReadsWithoutFault)

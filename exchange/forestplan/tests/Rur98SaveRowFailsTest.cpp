@@ -1,6 +1,7 @@
 // A save into a Rur98 set with a storey row or an afforestation row the tables refuse (a value out of the
-// column's range): the XML import and the data-entry save fail whole, every time, leave the set byte for byte as it
-// was and name the table and the row in Czech. Before, the row was left out with a box and the save said "uloženo".
+// column's range), or a species with one kind of damage twice: the XML import and the data-entry save fail whole,
+// every time, leave the set byte for byte as it was and name the table and the row in Czech. Before, the row was
+// left out with a box and the save said "uloženo".
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/TLHC_XMLLoader.h"
 #include "forest/codelists/ForestDialogs.h"
@@ -8,10 +9,12 @@
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
+#include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
+#include "forest/model/TPoskozeni.h"
 #include "forest/model/TZalesneni.h"
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TOvr98.h"
@@ -106,6 +109,21 @@ const std::vector<RefusedRow>& Cases()
              row->SetZAL_DR_P(INT32_MIN);
          },
          "tabulky NAVRH", "zalesnění SM", "sloupec N_Procento"},
+        // One kind of damage twice on a species: the table keeps one row per kind and dropped the second.
+        {"damage",
+         "<ETZ ETAZ=\"1\" VEK=\"60\"><DRV DR_ZKR=\"BK\" ZAST=\"100\">"
+         "<POS POSKOZ_D=\"3\" POSKOZ_R=\"1\"/><POS POSKOZ_D=\"3\" POSKOZ_R=\"2\"/></DRV></ETZ>",
+         [](TEtaz& storey) {
+             auto* species = static_cast<TDrevina*>(storey.GetDrevinaMN()->Get(0));
+             for (int extent : {10, 20})
+             {
+                 TPoskozeni* damage = kernel::NewElement<TPoskozeni>();
+                 species->GetPoskozeniMN()->AddElement(damage);
+                 damage->SetPOSKOZ_D(3);
+                 damage->SetPOSKOZ_R(extent);
+             }
+         },
+         "tabulka POSKOZ", "poškození 3", "dvakrát"},
     };
     return cases;
 }

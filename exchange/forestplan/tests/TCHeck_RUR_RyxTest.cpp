@@ -249,8 +249,9 @@ TEST_F(TCHeck_RUR_Ryx, MissingSettingsAndDataAreSaid)
         << "the third run has an empty layer too";
     Graphic({{1, "A", "1", {"1"}}});
     tool->DoIt();
-    EXPECT_EQ(notifier->Texts().back(), "V adresáři \"\" nejsou data LHP");
+    EXPECT_EQ(notifier->Texts().back(), "V adresáři \"" + tool->GetRURDirectory() + "\" nejsou data LHP");
     EXPECT_EQ(tool->GetOutput(), nullptr);
+    EXPECT_EQ(tool->GetError(), 1);
 }
 
 TEST_F(TCHeck_RUR_Ryx, UserScriptReportsThroughNextUserError)
@@ -353,7 +354,8 @@ TEST_F(ComparisonRerun, ARunWithoutAResultLeavesTheResultShownAndAnswersNone)
     EXPECT_EQ(tool->GetOutput(), nullptr) << "an earlier result is no answer to this run";
     EXPECT_TRUE(alive);
     EXPECT_EQ(shown->IndexOf(shownResult), 0);
-    EXPECT_EQ(notifier->Texts().back(), "V adresáři \"\" nejsou data LHP");
+    EXPECT_EQ(notifier->Texts().back(), "V adresáři \"" + tool->GetRURDirectory() + "\" nejsou data LHP");
+    EXPECT_EQ(tool->GetError(), 1);
 }
 
 namespace {
@@ -407,7 +409,13 @@ TEST_F(ComparisonFailedLoad, AValueTheFilesCannotHoldFreesTheUnitClosesTheProgre
         testsupport::WriteBytes(folder / "fst/PP.FST",
                                 testsupport::FstDataBytes({"ODD", "DIL", "POR", "PSK", "KAT_SPEC"}, c.rows));
         mainTool->Clear();
-        EXPECT_THROW(tool->DoIt(), platform::Exception);
+        notifier->Clear();
+        // The failure is said and answered; nothing escapes the tool.
+        EXPECT_NO_THROW(tool->DoIt());
+        EXPECT_EQ(tool->GetError(), 1);
+        ASSERT_FALSE(notifier->Texts().empty());
+        EXPECT_NE(notifier->Texts().back().find("nelze načíst, porovnání nevzniklo"), std::string::npos)
+            << notifier->Texts().back();
         mainTool.Pump();
         EXPECT_EQ(UnitsInTheWorld(), std::vector<TLesniCelek*>{}) << "the half-loaded unit stays behind";
         EXPECT_EQ(tool->GetOutput(), nullptr);
@@ -421,6 +429,7 @@ TEST_F(ComparisonFailedLoad, AValueTheFilesCannotHoldFreesTheUnitClosesTheProgre
     Descriptive({{"1", "A", "1", "1", "1"}, {"2", "A", "1", "1", "1"}, {"2", "A", "1", "2", "1"}});
     tool->DoIt();
     EXPECT_EQ(tool->GetConsistency(), 100);
+    EXPECT_EQ(tool->GetError(), 0);
     EXPECT_EQ(UnitsInTheWorld(), std::vector<TLesniCelek*>{});
 }
 

@@ -208,6 +208,33 @@ TEST_F(TFVybLHCID, APartRowRefusedForItsCompartmentVariantIsTriedAgainWithMinusO
     EXPECT_EQ(log[1], "Zkusím to nahrát s ODD_ID=-1");
 }
 
+TEST_F(TFVybLHCID, APartRowRefusedAlsoWithMinusOneFailsTheCopyNamingTheRow)
+{
+    // Before, the row was left out with a beep and the copy answered done: a move then deleted the source part.
+    Unit(*m_source, 123, 1, "Lesy", 2);
+    m_target->Execute("alter table POROST add constraint bez_dilce_a check (DIL <> 'a')");
+    std::vector<std::string> log;
+    m_target->Begin();
+    auto rows = m_source->Query("select * from POROST where LHC_KOD = 123 order by POR");
+    try
+    {
+        forest_sources::zkopirujCeleQuery("POROST", forest_sources::RezimKopie::CastCelku,
+                                          [&log](const std::string& line) { log.push_back(line); },
+                                          std::string("3"), "1", "9", rows, *m_target, {});
+        FAIL() << "the refused row was left out and the copy answered done";
+    }
+    catch (const SqlError& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("V tabulce POROST nelze zapsat řádek 1"), std::string::npos)
+            << error.what();
+    }
+    // Both tries are in the log, and the caller's transaction is still usable for its rollback.
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1], "Zkusím to nahrát s ODD_ID=-1");
+    m_target->Rollback();
+    EXPECT_EQ(Count(*m_target, "POROST", 9, 1), 0);
+}
+
 TEST_F(TFVybLHCID, TheApostropheListingNamesTheGroupsOfVariantZeroInItsCodeRange)
 {
     const auto group = [this](int kod, int varianta, const char* psk, const char* text) {
@@ -242,6 +269,36 @@ TEST_F(TFVybLHCID, RenumberingOntoAnExistingPairAsksAgainWithTheEnteredValues)
     EXPECT_EQ(window.VybranyLHC(), std::make_pair(std::string("130"), std::string("1")));
     EXPECT_EQ(Count(*m_source, "POROST", 130, 1), 2);
     EXPECT_EQ(Count(*m_source, "POROST", 123, 2), 2);
+}
+
+TEST_F(TFVybLHCID, ARenumberingOrDeletionTheServerRefusesIsSaidAndNeverReportedDone)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingNotifier notifier;
+    NotifierQuestions questions;
+    Unit(*m_source, 123, 1, "Lesy", 2);
+    m_source->Execute("alter table POROST add constraint jen_123 check (LHC_KOD = 123)");
+    m_source->Execute("create function nemazat() returns trigger language plpgsql as "
+                      "$$ begin raise exception 'porost se nemaže'; end $$");
+    m_source->Execute("create trigger nemazat before delete on POROST_SKUP for each row execute function nemazat()");
+    forest_forms::TFU_DTB_LES window;
+    LogIn(window);
+    const auto line = [&window] { return window.findChild<QLineEdit*>("Edit1")->text().toStdString(); };
+
+    EnterUnits({{"130", "1"}});
+    window.PrecislujLHC();
+    EXPECT_EQ(line().rfind("Přečíslování LHC se nepodařilo: ", 0), 0u) << line();
+    EXPECT_EQ(notifier->Texts().size(), 1u) << ::testing::PrintToString(notifier->Texts());
+    EXPECT_EQ(Count(*m_source, "POROST", 123, 1), 2);
+    EXPECT_EQ(Count(*m_source, "LHC", 130, 1), 0) << "the renumbering is one transaction";
+
+    notifier->Clear();
+    notifier->ScriptAnswer(platform::Answer::Yes);
+    window.ZrusLHC();
+    EXPECT_EQ(line().rfind("LHC se nepodařilo smazat: ", 0), 0u) << line();
+    EXPECT_NE(line().find("porost se nemaže"), std::string::npos) << line();
+    EXPECT_EQ(Count(*m_source, "LHC", 123, 1), 1);
+    EXPECT_EQ(Count(*m_source, "POROST", 123, 1), 2);
 }
 
 TEST_F(TFVybLHCID, DeletingTheLastUnitOfTheListLeavesItOnTheNewLastRow)

@@ -295,8 +295,16 @@ TEST_F(UlozCiselMevra_DB98, ManagerTableThatCannotGrowKeepsItsRows)
     other.SetTableName(m_builder.File("OLH"));
     other.Open();
 
-    forest_sources::UlozCiselMevra_DB98(*m_sets, module);
-    EXPECT_TRUE(Shown("Nelze rozšířit tabulku OLH"));
+    // The managers cannot be written whole: the save fails, saying why, rather than answering without them.
+    try
+    {
+        forest_sources::UlozCiselMevra_DB98(*m_sets, module);
+        ADD_FAILURE() << "the save answered success without the managers";
+    }
+    catch (const std::exception& failure)
+    {
+        EXPECT_NE(std::string(failure.what()).find("Nelze rozšířit tabulku OLH"), std::string::npos) << failure.what();
+    }
     other.Close();
     EXPECT_EQ(dbtest::ReadWithPxlib(m_builder.File("OLH")).recordCount, 1);
     EXPECT_TRUE(module.TB_OLH.Active());
