@@ -187,18 +187,19 @@ void T_IniFile::SetSectionElement(TEntity* entity)
             list->AddNameString(entry.first, entry.second);
         return;
     }
+    for (const platform::IniEntry& entry : entries)
+        list->AddNameString(entry.first, entry.second);
+    // A section that cannot be replaced is no warning to go on from: the script that set it must stop, as it does
+    // when one value cannot be written.
     try
     {
         m_file->EraseSection(m_section);
+        for (const platform::IniEntry& entry : entries)
+            m_file->WriteString(m_section, entry.first, entry.second);
     }
-    catch (const platform::IniFileError&)
+    catch (const platform::IniFileError& error)
     {
-        platform::Notify().ShowInformation("Ini section " + m_section + " error!");
-    }
-    for (const platform::IniEntry& entry : entries)
-    {
-        list->AddNameString(entry.first, entry.second);
-        m_file->WriteString(m_section, entry.first, entry.second);
+        throw platform::IniFileError("Sekci " + m_section + " nelze zapsat: " + error.what());
     }
 }
 

@@ -200,17 +200,35 @@ TEST_F(T_IniFile, WritingAPlainEntityWritesItsChildrensNamesWithEmptyValues)
               (std::vector<platform::IniEntry>{{"Porosty", ""}, {"Cesty", ""}}));
 }
 
-TEST_F(T_IniFile, AnUnwritableFileShowsTheSectionError)
+TEST_F(T_IniFile, ASectionThatCannotBeWrittenStopsTheScriptThatSetsIt)
 {
-    const std::string file = IniFile();
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    auto ini = MakeElement<::T_IniFile>();
-    ini->SetFileName(file);
-    ini->SetSection("Mapa");
-    auto empty = MakeElement<TStringListElement>();
-    ini->SetSectionElement(empty.get());
-    EXPECT_EQ(scene.notifier->Texts(), std::vector<std::string>{"Ini section Mapa error!"});
-    EXPECT_EQ(testsupport::ReadBytes(file), kIniText);
+    // An unwritable file, emptied or given keys: the failure reaches the caller naming the section, and the file
+    // stays as it was.
+    for (const bool withKeys : {false, true})
+    {
+        SCOPED_TRACE(withKeys ? "with keys" : "emptied");
+        const std::string file = IniFile();
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+        auto ini = MakeElement<::T_IniFile>();
+        ini->SetFileName(file);
+        ini->SetSection("Mapa");
+        auto list = MakeElement<TStringListElement>();
+        if (withKeys)
+            list->AddNameString("Meritko", "5000");
+        std::string failure;
+        try
+        {
+            ini->SetSectionElement(list.get());
+        }
+        catch (const platform::IniFileError& error)
+        {
+            failure = error.what();
+        }
+        EXPECT_EQ(failure.rfind("Sekci Mapa nelze zapsat: ", 0), 0U) << failure;
+        EXPECT_EQ(testsupport::ReadBytes(file), kIniText);
+        EXPECT_EQ(scene.notifier->Texts(), std::vector<std::string>{}) << "no box that the script goes on after";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
 }
 
 TEST_F(T_IniRead, GivesTheKeyOrTheDefaultAndLeavesTheResultWithoutAnIniInput)
