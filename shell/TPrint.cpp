@@ -65,17 +65,20 @@ TPrintDialogTool* TPrint::GetDialog() const
 void TPrint::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     auto* interpret = dynamic_cast<TInterpret*>(GetInput());
     if (!interpret)
         return;
     if (!interpret->GetDevice())
     {
+        SetError(kPrintFailed);
         platform::Notify().ShowError("Není nastaveno zařízení interpretru");
         return;
     }
     TPrinter* printer = Printer();
     if (printer->GetPrinting())
     {
+        SetError(kPrintBusy);
         platform::Notify().ShowInformation("Dosud se tiskne");
         return;
     }
@@ -94,6 +97,7 @@ void TPrint::DoIt()
     catch (const std::exception& error)
     {
         session.Finish();
+        SetError(kPrintFailed);
         platform::Notify().ShowError(std::string("Problémy s přípravou tisku: ") + error.what());
         return;
     }
@@ -105,6 +109,8 @@ void TPrint::DoIt()
     {
         if (printer->GetPrinting())
             printer->Abort();
+        // The job is aborted, so nothing or only part of it was printed: the print answers an error.
+        SetError(kPrintFailed);
         platform::Notify().ShowError(std::string("Problémy s tiskem: ") + error.what());
     }
     session.Finish();

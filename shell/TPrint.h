@@ -3,6 +3,7 @@
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 
+#include <cstdint>
 #include <string>
 
 class TDesktop;
@@ -20,8 +21,9 @@ class TPrintDialogTool;
  *
  * Whatever happens, the interpret gets its device back, its output flag is cleared and it posts 18 to its owners.
  * A failure while printing aborts the job ("Problémy s tiskem: " and the failure's text), also for a page of a
- * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: ". While the printer still prints,
- * "Dosud se tiskne" is all that happens.
+ * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: ". Both, and an interpret without a
+ * device, set `Error` kPrintFailed. While the printer still prints, "Dosud se tiskne" is all that happens (`Error`
+ * kPrintBusy).
  *
  * With PaperFromSheet the printer's paper is, for this print, the size of the desktop printed (of the first page
  * of a multi-page desktop), so that the sheet fills one page of its own size; the printer's paper comes back after.
@@ -33,6 +35,9 @@ class TPrint : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TPrint)
+
+    static constexpr std::int32_t kPrintFailed = 1;
+    static constexpr std::int32_t kPrintBusy = 2;
 
     void DoIt() override;
 

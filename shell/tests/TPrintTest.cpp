@@ -191,6 +191,7 @@ TEST_F(TPrint, NothingWhileThePrinterStillPrints)
     print->SetFileName(printPath);
     print->DoIt();
     EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Dosud se tiskne"}));
+    EXPECT_EQ(print->GetError(), ::TPrint::kPrintBusy);
     EXPECT_EQ(printer->GetPageNumber(), 1);
     printer->EndDoc();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(printPath)));
@@ -212,6 +213,7 @@ TEST_F(TPrint, AJobThatCannotBeginIsAPreparationProblem)
     print->DoIt();
     ASSERT_EQ(notifier->Texts().size(), 1u);
     EXPECT_EQ(notifier->Texts()[0].rfind("Problémy s přípravou tisku: ", 0), 0u) << notifier->Texts()[0];
+    EXPECT_EQ(print->GetError(), ::TPrint::kPrintFailed);
     EXPECT_FALSE(printer->GetPrinting());
     EXPECT_EQ(interpret->GetDevice(), screen.device.get());
     EXPECT_FALSE(interpret->ProcessOutput());
@@ -302,6 +304,7 @@ TEST_F(TPrint, AFailingPageAbortsAMultiPagePrint)
     print->SetSilent(true);
     print->DoIt();
     EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Problémy s tiskem: stránka nejde vykreslit"}));
+    EXPECT_EQ(print->GetError(), ::TPrint::kPrintFailed) << "an aborted job is no print";
     EXPECT_FALSE(printer->GetPrinting());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(printPath))) << "the job is aborted";
     EXPECT_EQ(interpret->GetInput(), envelope.get());
