@@ -87,8 +87,9 @@ protected:
         forestplan::RozvinoutMZD() = false;
     }
 
-    /// Data → Databáze LHP: the "ALIAS" folder, the login and the list's row of unit 123/1. The tool's output.
-    kernel::ElementPtr<TLesniCelek> OpenThroughTheWindow()
+    /// The login and the list's row of unit 123/1 answered as soon as the windows open: a unit of the "ALIAS"
+    /// folder opened next is unit 123/1.
+    static void PickTheUnitWhenAsked()
     {
         testsupport::WhenModalOpens([](QWidget* login) {
             testsupport::WhenModalOpens([](QWidget* list) {
@@ -101,6 +102,12 @@ protected:
             ASSERT_NE(ok, nullptr);
             ok->click();
         });
+    }
+
+    /// Data → Databáze LHP: the "ALIAS" folder, the login and the list's row of unit 123/1. The tool's output.
+    kernel::ElementPtr<TLesniCelek> OpenThroughTheWindow()
+    {
+        PickTheUnitWhenAsked();
         auto tool = kernel::MakeElement<TCreateLesniCelek>();
         tool->SetDirectory("ALIAS");
         tool->DoIt();

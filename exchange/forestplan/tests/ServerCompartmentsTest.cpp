@@ -1,18 +1,26 @@
 // Compartments of a forest unit of the server database opened through the window's path: a compartment held in two
 // variants, a source with a compartment more than its list, and a compartment whose rows cannot be read, against a
 // PostgreSQL cluster of the test's own.
+#include "exchange/forestplan/TAgeClassColouring.h"
+#include "exchange/forestplan/TCHeck_RUR_Ryx.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
+#include "kernel/TQuickEntity.h"
+#include "kernel/TWorld.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/forestmap/GraphicForestUnit.h"
 #include "testsupport/forestplan/ServerUnitSuite.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +48,19 @@ protected:
     }
 
     /// A compartment variant of unit 123/1: `stands` stands in sub-compartment a, each of one species.
+    /// The storeys of compartment 5's second variant fail on the server (a division by zero in the column VEK); the
+    /// first variant, read when the unit opens, is whole.
+    void SecondVariantFails()
+    {
+        m_db->Execute("alter table ETAZ rename to ETAZ_DATA");
+        m_db->Execute("do $$ declare columns text; begin "
+                      "select string_agg(case when column_name = 'vek' then "
+                      "'case when odd_id = 2 then vek / (odd_id - 2) else vek end as vek' else "
+                      "quote_ident(column_name) end, ', ' order by ordinal_position) into columns from "
+                      "information_schema.columns where table_name = 'etaz_data' and table_schema = current_schema(); "
+                      "execute 'create view ETAZ as select ' || columns || ' from ETAZ_DATA'; end $$");
+    }
+
     void AddCompartment(int odd, int oddId, int stands, const std::string& species)
     {
         const std::string key = "123, 1, " + std::to_string(odd) + ", " + std::to_string(oddId) + ", 'a', por::text";
@@ -145,15 +166,7 @@ TEST_F(ServerCompartmentUnreadLater, TheExportEndsWithAnErrorNamingTheCompartmen
 {
     testsupport::ScopedQtApplication application;
     testsupport::ScopedRecordingMainTool mainTool;
-    // The storeys of compartment 5's second variant fail on the server (a division by zero in the column VEK); the
-    // first variant, read when the unit opens, is whole.
-    m_db->Execute("alter table ETAZ rename to ETAZ_DATA");
-    m_db->Execute("do $$ declare columns text; begin "
-                  "select string_agg(case when column_name = 'vek' then "
-                  "'case when odd_id = 2 then vek / (odd_id - 2) else vek end as vek' else quote_ident(column_name) "
-                  "end, ', ' order by ordinal_position) into columns from information_schema.columns "
-                  "where table_name = 'etaz_data' and table_schema = current_schema(); "
-                  "execute 'create view ETAZ as select ' || columns || ' from ETAZ_DATA'; end $$");
+    SecondVariantFails();
     auto unit = OpenThroughTheWindow();
     ASSERT_TRUE(unit) << (notifier->Texts().empty() ? "" : notifier->Texts().back());
     const std::string path = folder / "druhe.xml";
@@ -171,6 +184,69 @@ TEST_F(ServerCompartmentUnreadLater, TheExportEndsWithAnErrorNamingTheCompartmen
         EXPECT_NE(message.find("se nezapsal"), std::string::npos) << message;
     }
     unit.reset();
+    mainTool.Pump();
+}
+
+/// The tools that read the unit of a folder for themselves and walk its compartments (the age classes' colours,
+/// the check of the map against the data) end with an error naming the compartment the server failed on, throw
+/// nothing and leave no unit in the world.
+TEST_F(ServerCompartmentUnreadLater, TheToolsThatWalkTheUnitAnswerAnErrorNamingIt)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingMainTool mainTool;
+    SecondVariantFails();
+    auto model = kernel::MakeElement<Tgis_ForestModel>();
+    testsupport::GraphicUnitLayout layout;
+    layout.lhc = 123;
+    testsupport::BuildGraphicUnit(*model, {{5, "a", "1", {"1"}}, {5, "a", "2", {"1"}}, {7, "a", "1", {"1"}}}, layout);
+    auto layer = kernel::MakeElement<TQuickEntity>();
+    const std::function<void(TEntity&)> collect = [&](TEntity& entity) {
+        for (int i = 0; i < entity.ElementsCount(); ++i)
+            if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(entity.Get(i)))
+                layer->AddElement(group);
+            else if (auto* inner = dynamic_cast<TEntity*>(entity.Get(i)))
+                collect(*inner);
+    };
+    collect(*model);
+    ASSERT_EQ(layer->ElementsCount(), 3);
+    const int worldChildren = World ? World->ElementsCount() : 0;
+    const auto said = [this](const char* beginning) {
+        ASSERT_FALSE(notifier->Texts().empty());
+        const std::string message = notifier->Texts().back();
+        EXPECT_EQ(message.rfind(beginning, 0), 0U) << message;
+        EXPECT_NE(message.find("Oddělení 5 (ODD_ID 2)"), std::string::npos) << message;
+        EXPECT_NE(message.find("nelze ze serveru načíst"), std::string::npos) << message;
+    };
+    {
+        SCOPED_TRACE("age classes");
+        notifier->Clear();
+        PickTheUnitWhenAsked();
+        auto colouring = kernel::MakeElement<TAgeClassColouring>();
+        colouring->SetForestModel(model.get());
+        colouring->SetRURDirectory("ALIAS");
+        EXPECT_NO_THROW(colouring->DoIt());
+        EXPECT_EQ(colouring->GetError(), 1);
+        said("Popisná data v adresáři \"ALIAS\" nelze načíst celá: ");
+        EXPECT_EQ(colouring->GetColoured(), 2) << "the first variant's groups, coloured before the failure, stay";
+        mainTool.Pump();
+        EXPECT_EQ(World ? World->ElementsCount() : 0, worldChildren) << "the unit read for the colours is gone";
+    }
+    {
+        SCOPED_TRACE("check of the map against the data");
+        notifier->Clear();
+        PickTheUnitWhenAsked();
+        auto check = kernel::MakeElement<TCHeck_RUR_Ryx>();
+        check->SetForestModel(model.get());
+        check->SetDETLayer(layer.get());
+        check->SetRURDirectory("ALIAS");
+        EXPECT_NO_THROW(check->DoIt());
+        EXPECT_EQ(check->GetError(), 1);
+        said("Popisná data v adresáři \"ALIAS\" nelze načíst, porovnání nevzniklo: ");
+        EXPECT_EQ(check->GetOutput(), nullptr) << "no consistency counted on a part of the unit";
+        mainTool.Pump();
+        EXPECT_EQ(World ? World->ElementsCount() : 0, worldChildren) << "the unit read for the check is gone";
+    }
+    layer->Clear();
     mainTool.Pump();
 }
 
