@@ -138,6 +138,12 @@ void TFindBreakLineConnections::DoIt()
         }
 }
 
+void TFindSingleNodesInQTree::DoIt()
+{
+    SetError(0);
+    TProchazecListuQTreeGauge::DoIt();
+}
+
 void TFindSingleNodesInQTree::Process(TElement* element)
 {
     CountLeaf();
@@ -155,8 +161,12 @@ void TFindSingleNodesInQTree::Process(TElement* element)
                 output->AddElement(node);
         }
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        platform::Notify().ShowError("Chyba v FindSingleNodesInQTree");
+        // The other leaves still give their nodes, but the list is not the whole answer: the tool says so.
+        if (GetError() == 0)
+            platform::Notify().ShowError(std::string("Hledání uzlů: uzly jednoho listu stromu nelze projít (") +
+                                         error.what() + "), seznam uzlů není úplný.");
+        SetError(kSingleNodesIncomplete);
     }
 }

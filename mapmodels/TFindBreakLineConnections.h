@@ -42,16 +42,20 @@ private:
 
 /**
  * Walks the leaves of an end-point cell tree and adds to its Output every node of a leaf's "NODES" with
- * `BranchCount` line ends (every node when it is 0). A leaf that fails is reported in a box and the walk goes on.
+ * `BranchCount` line ends (every node when it is 0). A leaf that fails is said in a box (once a run), the walk goes
+ * on with the other leaves, and `Error` is kSingleNodesIncomplete: the list lacks that leaf's nodes.
  */
 class TFindSingleNodesInQTree : public TProchazecListuQTreeGauge
 {
 public:
     QUORDA_ELEMENT_CLASS(TFindSingleNodesInQTree)
 public:
+    static constexpr std::int32_t kSingleNodesIncomplete = 1;
+
     std::int32_t GetBranchCount() const { return m_branchCount; }
     void SetBranchCount(std::int32_t value) { m_branchCount = value; }
 
+    void DoIt() override;
     void Process(TElement* element) override;
 
 private:
