@@ -1,5 +1,6 @@
 #include "layers/ShapefileSet.h"
 
+#include "platform/FileSetReplacement.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 
@@ -23,23 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The journal ends with this line: one without it was cut while it was written and counts as none.
+/// The previous version's journal ends with this line: one without it was cut while it was written.
 constexpr const char* kJournalEnd = "konec";
 
 void Step(std::string_view step)
 {
     if (const auto& hook = ShapefileSet::StepForTests())
         hook(step);
-}
-
-/// Puts a file's bytes (or a folder's entries) on disk; failures of a file system that cannot are of no matter.
-void Sync(const fs::path& path, bool folder)
-{
-    const int fd = ::open(path.c_str(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 /// How deep below a user's folder and over how many entries the start looks for interrupted exports.
@@ -153,7 +144,23 @@ void ShapefileSet::Discard() const
         return;
     for (const std::string& extension : Extensions())
         fs::remove(ScratchPath(extension), ignored);
-    fs::remove(JournalPath() + ".new", ignored);
+    fs::remove(Journal().UnfinishedJournalPath(), ignored);
+}
+
+platform::FileSetReplacement ShapefileSet::Journal() const
+{
+    return platform::FileSetReplacement(JournalPath());
+}
+
+std::vector<platform::FileSetReplacement::Step> ShapefileSet::Steps(const std::vector<std::string>& moves,
+                                                                      const std::vector<std::string>& removals) const
+{
+    std::vector<platform::FileSetReplacement::Step> steps;
+    for (const std::string& extension : moves)
+        steps.push_back({ScratchPath(extension), FinalPath(extension)});
+    for (const std::string& extension : removals)
+        steps.push_back({{}, FinalPath(extension)});
+    return steps;
 }
 
 void ShapefileSet::Replace(const std::vector<std::string>& extensions) const
@@ -163,63 +170,63 @@ void ShapefileSet::Replace(const std::vector<std::string>& extensions) const
         if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end())
             removals.push_back(extension);
     Step("zapsáno");
-    // The scratch files reach the disk before the journal that names them.
-    for (const std::string& extension : extensions)
-        Sync(ScratchPath(extension), false);
-    const std::string written = JournalPath() + ".new";
+    const auto steps = Steps(extensions, removals);
+    try
     {
-        std::ofstream journal(written, std::ios::binary | std::ios::trunc);
-        for (const std::string& extension : extensions)
-            journal << "+" << extension << "\n";
-        for (const std::string& extension : removals)
-            journal << "-" << extension << "\n";
-        journal << kJournalEnd << "\n";
-        journal.close();
-        if (!journal)
-        {
-            Discard();
-            throw std::runtime_error("Deník exportu " + written + " nelze zapsat");
-        }
+        Journal().Commit(steps);
     }
-    Sync(written, false);
-    std::error_code failed;
-    fs::rename(written, JournalPath(), failed);
-    if (failed)
+    catch (const platform::FileSetReplacementError&)
     {
         Discard();
-        throw std::runtime_error("Deník exportu " + JournalPath() + " nelze zapsat: " + failed.message());
+        throw;
     }
-    Sync(fs::path(JournalPath()).parent_path().empty() ? fs::path(".") : fs::path(JournalPath()).parent_path(), true);
     Step("deník");
-    Carry(extensions, removals);
+    Carry(steps);
 }
 
-void ShapefileSet::Carry(const std::vector<std::string>& moves, const std::vector<std::string>& removals) const
+void ShapefileSet::Carry(const std::vector<platform::FileSetReplacement::Step>& steps) const
 {
-    for (const std::string& extension : moves)
-    {
-        std::error_code failed;
-        // A scratch file already gone was moved before the process ended.
-        if (!fs::exists(ScratchPath(extension), failed))
-            continue;
-        fs::rename(ScratchPath(extension), FinalPath(extension), failed);
-        if (failed)
-            throw std::runtime_error("Soubor " + FinalPath(extension) + " nelze nahradit: " + failed.message());
-        Step("přesun " + extension);
-    }
-    for (const std::string& extension : removals)
-    {
-        std::error_code failed;
-        fs::remove(FinalPath(extension), failed);
-        if (failed)
-            throw std::runtime_error("Starý soubor " + FinalPath(extension) + " nelze odstranit: " + failed.message());
-        Step("odstranění " + extension);
-    }
-    const fs::path folder = fs::path(m_stem).parent_path();
-    Sync(folder.empty() ? fs::path(".") : folder, true);
-    std::error_code ignored;
-    fs::remove(JournalPath(), ignored);
+    Journal().Carry(steps, [](std::string_view what, const platform::FileSetReplacement::Step& step) {
+        Step(std::string(what) + " " + fs::path(step.to).extension().string());
+    });
     Step("hotovo");
+}
+
+std::optional<std::vector<platform::FileSetReplacement::Step>> ShapefileSet::ReadJournal() const
+{
+    const platform::FileSetReplacement journal = Journal();
+    std::vector<platform::FileSetReplacement::Step> all = Steps(Extensions(), Extensions());
+    for (auto& step : all)
+        for (std::string* path : {&step.from, &step.to})
+            if (!path->empty())
+            {
+                std::error_code failed;
+                const fs::path absolute = fs::absolute(*path, failed);
+                *path = (failed ? fs::path(*path) : absolute).lexically_normal().string();
+            }
+    // A journal names the set's own files and their scratch files, nothing else.
+    if (auto steps = journal.Read([&all](const platform::FileSetReplacement::Step& step) {
+            return std::find(all.begin(), all.end(), step) != all.end();
+        }))
+        return steps;
+    // The journal of the previous version: a line per extension, "+" moved, "-" removed, and an end line.
+    if (!platform::IsRegularFile(JournalPath()))
+        return std::nullopt;
+    std::ifstream in(JournalPath(), std::ios::binary);
+    std::vector<std::string> moves;
+    std::vector<std::string> removals;
+    std::string line;
+    while (in && std::getline(in, line))
+    {
+        if (line == kJournalEnd)
+            return Steps(moves, removals);
+        const std::string extension = line.size() > 1 ? line.substr(1) : "";
+        if ((line[0] != '+' && line[0] != '-') ||
+            std::find(Extensions().begin(), Extensions().end(), extension) == Extensions().end())
+            return std::nullopt;
+        (line[0] == '+' ? moves : removals).push_back(extension);
+    }
+    return std::nullopt;
 }
 
 ShapefileSet::WriterLock::~WriterLock()
@@ -264,38 +271,17 @@ ShapefileSet::Interrupted ShapefileSet::FinishInterrupted(const WriterLock* held
         else
             return Interrupted::InUse;
     }
-    std::vector<std::string> moves;
-    std::vector<std::string> removals;
-    bool complete = false;
-    if (platform::IsRegularFile(JournalPath()))
+    if (const auto steps = ReadJournal())
     {
-        std::ifstream journal(JournalPath(), std::ios::binary);
-        std::string line;
-        while (journal && std::getline(journal, line))
-        {
-            if (line == kJournalEnd)
-            {
-                complete = true;
-                break;
-            }
-            const std::string extension = line.size() > 1 ? line.substr(1) : "";
-            if (std::find(Extensions().begin(), Extensions().end(), extension) == Extensions().end())
-                break;
-            (line[0] == '+' ? moves : removals).push_back(extension);
-        }
-    }
-    if (complete)
-    {
-        Carry(moves, removals);
+        Carry(*steps);
         Discard();
         return Interrupted::Finished;
     }
     std::error_code ignored;
-    fs::remove(JournalPath(), ignored); // cut while it was written: the export never began replacing
-    bool any = false;
+    bool any = Journal().JournalExists();
+    Journal().RemoveJournal(); // cut while it was written: the export never began replacing
     for (const std::string& extension : Extensions())
         any = fs::exists(ScratchPath(extension), ignored) || any;
-    any = fs::exists(JournalPath(), ignored) || fs::exists(JournalPath() + ".new", ignored) || any;
     if (!any)
         return Interrupted::None;
     Discard();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileSetReplacement.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@ namespace lumaro {
  * The files of one shapefile (.shp, .shx, .dbf, .cpg, .prj) replaced as one unit: an export writes every file under
  * a scratch name beside the target (`ScratchPath`), then `Replace` puts a journal on disk naming the files that come
  * and the ones that go, renames the scratch files over the set, removes the set's files the new set does not write
- * (a table or code page of an earlier export) and removes the journal last. A process killed before the journal is
+ * (a table or code page of an earlier export) and removes the journal last (platform/FileSetReplacement.h). A process killed before the journal is
  * on disk leaves the old set whole and scratch files that `FinishInterrupted` removes; one killed after it leaves a
  * replacement `FinishInterrupted` finishes. Either way readers find the old set or the new one, never a mixture
  * (a .shp of the new export beside the .shx and .dbf of the old). Readers finish an interrupted export of the set they
@@ -23,17 +25,9 @@ namespace lumaro {
 class ShapefileSet
 {
 public:
-    /// What `FinishInterrupted` found of an export that did not end.
-    enum class Interrupted
-    {
-        None,
-        /// An export ended before its files were complete: its scratch files were removed, the set is as before.
-        Undone,
-        /// An export ended while its complete files replaced the set's: the replacing was finished.
-        Finished,
-        /// Another program's export is writing the set now: nothing was touched.
-        InUse
-    };
+    /// What `FinishInterrupted` found of an export that did not end; InUse: another program's export is writing
+    /// the set now, and nothing was touched.
+    using Interrupted = platform::InterruptedReplacement;
 
     /**
      * The lock an export holds on its set while it writes, so that another program neither writes the set at the
@@ -108,8 +102,14 @@ public:
 
 private:
     std::string JournalPath() const;
-    /// Carries out a journal's moves and removals, then removes the journal.
-    void Carry(const std::vector<std::string>& moves, const std::vector<std::string>& removals) const;
+    platform::FileSetReplacement Journal() const;
+    /// The journal's steps: each scratch file of `moves` over the set's file, the set's files of `removals` gone.
+    std::vector<platform::FileSetReplacement::Step> Steps(const std::vector<std::string>& moves,
+                                                          const std::vector<std::string>& removals) const;
+    /// The steps of a complete journal on disk (this version's or the previous one's); nothing otherwise.
+    std::optional<std::vector<platform::FileSetReplacement::Step>> ReadJournal() const;
+    /// Carries out a journal's steps, then removes the journal.
+    void Carry(const std::vector<platform::FileSetReplacement::Step>& steps) const;
 
     std::string m_stem;
     std::string m_scratchStem;

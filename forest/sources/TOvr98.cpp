@@ -165,8 +165,8 @@ void TOvr98::FormCreate()
     m_adresarPHS = AdresarZRadku(RadekPHS(m_radekDat));
     // A save that a crash ended part-way is finished or undone before anything reads the set.
     const PrerusenaUkladani prerusena =
-        JenProCteni ? PrerusenaUkladani::Zadna : DokonciPrerusenaUkladani(m_adresarDat, m_adresarPHS);
-    if (prerusena != PrerusenaUkladani::Zadna)
+        JenProCteni ? PrerusenaUkladani::None : DokonciPrerusenaUkladani(m_adresarDat, m_adresarPHS);
+    if (prerusena != PrerusenaUkladani::None)
         platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(prerusena, m_adresarDat));
     // An upgrade killed while it put a table and its index back leaves them of two kinds: the old ones return.
     for (const std::string& folder : {m_adresarDat, m_adresarPHS})

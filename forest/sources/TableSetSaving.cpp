@@ -2,6 +2,7 @@
 
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/TOvr98.h"
+#include "platform/FileSetReplacement.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -34,9 +35,9 @@ namespace {
 constexpr std::string_view kPrefix = ".ukladani-rur98.";
 /// The file in a working folder that names its process: its number and its start time.
 constexpr const char* kVlastnik = "~vlastnik";
-/// The journal of a finished save, and the name it is written under first.
+/// The journal of a finished save.
 constexpr const char* kDenik = "~denik";
-constexpr const char* kDenikRozepsany = "~denik.tmp";
+/// The previous version wrote its journal in a format of its own: still finished when found.
 constexpr std::string_view kHlavickaDeniku = "RUR98-ULOZENI 1";
 constexpr std::string_view kKonecDeniku = "KONEC";
 
@@ -159,41 +160,63 @@ std::string Kmen(const fs::path& file)
     return platform::FoldFileNameCase(file.stem().string());
 }
 
-/// One move of the journal: the file `name` of the working folder of `folder` goes over `folder`/`name`, or, for
-/// a removal, `folder`/`name` goes.
-struct Krok
+using Krok = platform::FileSetReplacement::Step;
+
+/// The step that puts the copy `name` of the working folder `pracovni` of `adresar` over the set's file, or that
+/// removes the set's file.
+Krok KrokSady(const std::string& adresar, const std::string& pracovni, const std::string& name, bool odstranit)
 {
-    bool odstranit = false;
-    std::string adresar;
-    std::string jmeno;
-};
+    return {odstranit ? std::string() : (fs::path(adresar) / pracovni / name).string(),
+            (fs::path(adresar) / name).string()};
+}
+
+platform::FileSetReplacement Denik(const fs::path& pracovni)
+{
+    return platform::FileSetReplacement((pracovni / kDenik).string());
+}
 
 void ZapisDenik(const fs::path& pracovni, const std::vector<Krok>& kroky)
 {
-    const fs::path rozepsany = pracovni / kDenikRozepsany;
+    try
     {
-        std::ofstream out(rozepsany, std::ios::binary | std::ios::trunc);
-        out << kHlavickaDeniku << '\n';
-        for (const Krok& krok : kroky)
-        {
-            out << (krok.odstranit ? 'S' : 'P') << '\0' << krok.adresar << '\0' << krok.jmeno << '\0';
-        }
-        out << kKonecDeniku << '\0';
-        out.flush();
-        if (!out)
-            throw DbError("Cannot write the journal of the save: " + rozepsany.string());
+        Denik(pracovni).Commit(kroky);
     }
-    NaDisk(rozepsany);
-    std::error_code error;
-    fs::rename(rozepsany, pracovni / kDenik, error);
-    if (error)
-        throw DbError("Cannot write the journal of the save: " + Chyba(error));
-    NaDisk(pracovni);
+    catch (const platform::FileSetReplacementError& failure)
+    {
+        if (MaloMista(pracovni, 1))
+            throw DbError("na disku s adresářem " + pracovni.parent_path().string() + " není dost místa");
+        throw DbError(failure.what());
+    }
 }
 
-/// The moves of a journal; nothing when the journal is missing or incomplete (it is written whole or not at all).
-std::optional<std::vector<Krok>> CtiDenik(const fs::path& pracovni)
+fs::path Normalni(const fs::path& path)
 {
+    std::error_code ignored;
+    const fs::path absolute = fs::absolute(path, ignored);
+    return (absolute.empty() ? path : absolute).lexically_normal();
+}
+
+/**
+ * The moves of the journal in the working folder `pracovni` of the set of `adresarDat` and `adresarPHS`; nothing
+ * when the journal is missing or incomplete (it is written whole or not at all), or names a file that is not a
+ * table file of the set or its copy in the working folder of the same name.
+ */
+std::optional<std::vector<Krok>> CtiDenik(const fs::path& pracovni, const std::string& adresarDat,
+                                          const std::string& adresarPHS)
+{
+    const std::string jmenoPracovniho = pracovni.filename().string();
+    std::set<fs::path> adresare{Normalni(adresarDat)};
+    if (!adresarPHS.empty())
+        adresare.insert(Normalni(adresarPHS));
+    auto patriSade = [&](const Krok& krok) {
+        const fs::path to = Normalni(krok.to);
+        if (adresare.count(to.parent_path()) == 0 || to.filename().empty() || to.filename().string().starts_with("."))
+            return false;
+        return krok.from.empty() || Normalni(krok.from) == to.parent_path() / jmenoPracovniho / to.filename();
+    };
+    if (auto kroky = Denik(pracovni).Read(patriSade))
+        return kroky;
+    // The journal of the previous version: a header line, then the kind, folder and file name of each step.
     std::ifstream in(pracovni / kDenik, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -215,9 +238,11 @@ std::optional<std::vector<Krok>> CtiDenik(const fs::path& pracovni)
     std::vector<Krok> kroky;
     for (std::size_t i = 0; i + 3 <= parts.size() - 1; i += 3)
     {
-        if (parts[i] != "P" && parts[i] != "S")
+        if ((parts[i] != "P" && parts[i] != "S") || parts[i + 2].find('/') != std::string::npos)
             return std::nullopt;
-        kroky.push_back({parts[i] == "S", parts[i + 1], parts[i + 2]});
+        kroky.push_back(KrokSady(parts[i + 1], jmenoPracovniho, parts[i + 2], parts[i] == "S"));
+        if (!patriSade(kroky.back()))
+            return std::nullopt;
     }
     return kroky;
 }
@@ -235,36 +260,22 @@ void OznamKrok(std::string_view step)
  */
 void ProvedDenik(const fs::path& pracovni, const std::vector<Krok>& kroky)
 {
-    const std::string jmenoPracovniho = pracovni.filename().string();
-    std::set<std::string> adresare;
-    for (const Krok& krok : kroky)
+    try
     {
-        const fs::path adresar(krok.adresar);
-        adresare.insert(krok.adresar);
-        std::error_code error;
-        if (krok.odstranit)
-        {
-            fs::remove(adresar / krok.jmeno, error);
-            if (error)
-                throw DbError("Cannot remove " + (adresar / krok.jmeno).string() + ": " + Chyba(error));
-            continue;
-        }
-        const fs::path kopie = adresar / jmenoPracovniho / krok.jmeno;
-        if (!fs::exists(kopie, error))
-            continue;
-        OznamKrok("přesun " + krok.jmeno);
-        fs::rename(kopie, adresar / krok.jmeno, error);
-        if (error)
-            throw DbError("Cannot move " + kopie.string() + " into the set: " + Chyba(error));
+        Denik(pracovni).Carry(kroky, [](std::string_view what, const Krok& krok) {
+            if (what == "přesun")
+                OznamKrok("přesun " + fs::path(krok.to).filename().string());
+        });
     }
-    for (const std::string& adresar : adresare)
-        NaDisk(adresar);
-    // The journal goes first: with it gone, what remains of the working folders is mere rubbish.
+    catch (const platform::FileSetReplacementError& failure)
+    {
+        throw DbError(failure.what());
+    }
+    // With the journal gone, what remains of the working folders is mere rubbish.
     std::error_code ignored;
-    fs::remove(pracovni / kDenik, ignored);
-    NaDisk(pracovni);
-    for (const std::string& adresar : adresare)
-        fs::remove_all(fs::path(adresar) / jmenoPracovniho, ignored);
+    const std::string jmenoPracovniho = pracovni.filename().string();
+    for (const Krok& krok : kroky)
+        fs::remove_all(fs::path(krok.to).parent_path() / jmenoPracovniho, ignored);
     fs::remove_all(pracovni, ignored);
 }
 
@@ -308,7 +319,7 @@ std::function<void(std::string_view)>& TableSetSaving::KrokProTesty()
 TableSetSaving::TableSetSaving(TOvr98& modul) : m_modul(modul)
 {
     const PrerusenaUkladani drive = DokonciPrerusenaUkladani(modul.AdresarDat(), modul.AdresarPHS());
-    if (drive != PrerusenaUkladani::Zadna)
+    if (drive != PrerusenaUkladani::None)
         platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(drive, modul.AdresarDat()));
     const std::string jmeno = std::string(kPrefix) + std::to_string(::getpid());
     m_skupiny.push_back(
@@ -501,7 +512,7 @@ void TableSetSaving::Dokonci()
                     check.Open();
                     check.Close();
                 }
-                kroky.push_back({false, skupina.adresar, name});
+                kroky.push_back(KrokSady(skupina.adresar, fs::path(skupina.pracovni).filename(), name, false));
             }
             if (error)
                 throw DbError("Cannot read the folder " + skupina.pracovni + ": " + Chyba(error));
@@ -509,7 +520,7 @@ void TableSetSaving::Dokonci()
             // The set's own files of the tables that the copies no longer have (an index a table lost).
             for (const auto& [name, identita] : skupina.puvodni)
                 if (!fs::exists(fs::path(skupina.pracovni) / name))
-                    kroky.push_back({true, skupina.adresar, name});
+                    kroky.push_back(KrokSady(skupina.adresar, fs::path(skupina.pracovni).filename(), name, true));
             for (const auto& [name, identita] : skupina.puvodni)
                 if (IdentitaSouboru(fs::path(skupina.adresar) / name) != identita)
                     throw DbError("tabulku " + name + " mezitím změnil jiný program.");
@@ -555,7 +566,7 @@ void TableSetSaving::Dokonci()
 
 PrerusenaUkladani DokonciPrerusenaUkladani(const std::string& adresarDat, const std::string& adresarPHS)
 {
-    PrerusenaUkladani result = PrerusenaUkladani::Zadna;
+    PrerusenaUkladani result = PrerusenaUkladani::None;
     // The data folder first: its journal also names the copies in PHS.
     for (const std::string& adresar : {adresarDat, adresarPHS})
         for (const fs::path& pracovni : PracovniAdresare(adresar))
@@ -563,15 +574,15 @@ PrerusenaUkladani DokonciPrerusenaUkladani(const std::string& adresarDat, const 
             if (UkladaniBezi(pracovni))
                 continue;
             std::error_code ignored;
-            if (const auto kroky = adresar == adresarDat ? CtiDenik(pracovni) : std::nullopt)
+            if (const auto kroky = adresar == adresarDat ? CtiDenik(pracovni, adresarDat, adresarPHS) : std::nullopt)
             {
                 ProvedDenik(pracovni, *kroky);
-                result = PrerusenaUkladani::Dokoncena;
+                result = PrerusenaUkladani::Finished;
                 continue;
             }
             fs::remove_all(pracovni, ignored);
-            if (result == PrerusenaUkladani::Zadna)
-                result = PrerusenaUkladani::Vracena;
+            if (result == PrerusenaUkladani::None)
+                result = PrerusenaUkladani::Undone;
         }
     return result;
 }
@@ -590,13 +601,14 @@ std::string ZpravaOPrerusenemUkladani(PrerusenaUkladani co, const std::string& a
 {
     switch (co)
     {
-    case PrerusenaUkladani::Vracena:
+    case PrerusenaUkladani::Undone:
         return "Ukládání do sady Rur98 v adresáři \"" + adresarDat +
                "\" bylo přerušeno před zapsáním všech tabulek. Sada zůstala ve stavu před ukládáním.";
-    case PrerusenaUkladani::Dokoncena:
+    case PrerusenaUkladani::Finished:
         return "Ukládání do sady Rur98 v adresáři \"" + adresarDat +
                "\" bylo přerušeno při výměně tabulek. Výměna byla dokončena, sada obsahuje uložený celek.";
-    case PrerusenaUkladani::Zadna:
+    case PrerusenaUkladani::None:
+    case PrerusenaUkladani::InUse:
         break;
     }
     return {};

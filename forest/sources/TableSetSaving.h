@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSetReplacement.h"
 #include "platform/db/DbError.h"
 
 #include <exception>
@@ -93,15 +94,9 @@ private:
     bool m_hotovo = false;
 };
 
-/// What the opening of a set found of an earlier save that did not end.
-enum class PrerusenaUkladani
-{
-    Zadna,
-    /// A save ended before its tables were complete: its copies were removed, the set is as before it.
-    Vracena,
-    /// A save ended while its complete tables replaced the set's: the replacing was finished.
-    Dokoncena
-};
+/// What the opening of a set found of an earlier save that did not end (never InUse: a running save is left alone
+/// and not reported).
+using PrerusenaUkladani = platform::InterruptedReplacement;
 
 /**
  * Looks in a set's data folder and PHS folder for the working folders of saves whose process has ended (a crash,
@@ -114,7 +109,7 @@ PrerusenaUkladani DokonciPrerusenaUkladani(const std::string& adresarDat, const 
 /// `TableSetSavingError`, else one naming the set, the failure and that the set kept what it had.
 std::string ZpravaONeulozeni(const std::string& adresarDat, const std::exception& failure);
 
-/// The message for the user about what `DokonciPrerusenaUkladani` did; empty for `Zadna`.
+/// The message for the user about what `DokonciPrerusenaUkladani` did; empty for None.
 std::string ZpravaOPrerusenemUkladani(PrerusenaUkladani co, const std::string& adresarDat);
 
 } // namespace forest_sources

@@ -8,6 +8,7 @@
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
+#include "platform/FileSetReplacement.h"
 #include "testsupport/db/PxlibReader.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
@@ -494,12 +495,63 @@ TEST_F(Rur98SaveSafety, OnlyTheWorkingFoldersOfEndedProcessesAreCleared)
     std::ofstream(dead + "/ODDELENI.DB") << "half";
 
     EXPECT_EQ(forest_sources::DokonciPrerusenaUkladani(data, root + "/sady/PHS"),
-              forest_sources::PrerusenaUkladani::Vracena);
+              forest_sources::PrerusenaUkladani::Undone);
     EXPECT_TRUE(fs::exists(data + "/.ukladani-rur98.1"));
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_EQ(Dump(root), m_old);
     EXPECT_EQ(forest_sources::DokonciPrerusenaUkladani(data, root + "/sady/PHS"),
-              forest_sources::PrerusenaUkladani::Zadna);
+              forest_sources::PrerusenaUkladani::None);
+}
+
+TEST_F(Rur98SaveSafety, AJournalOfThePreviousVersionIsFinishedWhenItNamesTheSetsFilesOnly)
+{
+    const std::string& saved = NewSet();
+    // A save ended right after its journal; the journal is then written again as the previous version wrote it
+    // (a header line, then kind, folder and file name of each step), so the set holds what an update finds.
+    const struct
+    {
+        const char* name;
+        bool foreignFolder;
+        bool finished;
+    } cases[] = {{"stary", false, true}, {"cizi", true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string root = m_root / c.name;
+        CopySet(m_root / "puvodni", root);
+        ASSERT_EQ(RunChild(root, {"--stop-at", "deník", "--stop-count", "1"}).status, 3);
+        const std::string data = root + "/sady/lhc1";
+        std::string working;
+        for (const std::string& folder : WorkingFolders(root))
+            if (fs::path(folder).parent_path() == data)
+                working = folder;
+        ASSERT_FALSE(working.empty());
+        std::ifstream in(working + "/~denik", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const auto steps = platform::FileSetReplacement::Parse(bytes, working);
+        ASSERT_TRUE(steps.has_value());
+        ASSERT_GT(steps->size(), 3u);
+        std::string old = "RUR98-ULOZENI 1\n";
+        for (const auto& step : *steps)
+        {
+            const std::string folder = c.foreignFolder ? m_root.Path() : fs::path(step.to).parent_path().string();
+            old += std::string(step.from.empty() ? "S" : "P") + '\0' + folder + '\0' +
+                   fs::path(step.to).filename().string() + '\0';
+        }
+        old += std::string("KONEC") + '\0';
+        std::ofstream(working + "/~denik", std::ios::binary | std::ios::trunc) << old;
+        m_notifier->Clear();
+
+        EXPECT_EQ(OpenAndLoad(root), c.finished ? NewUnit().compartments : OldUnit().compartments);
+        EXPECT_EQ(Dump(root), c.finished ? saved : m_old);
+        EXPECT_TRUE(WorkingFolders(root).empty());
+        const std::vector<std::string> messages = Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.finished ? "při výměně tabulek" : "před zapsáním všech tabulek"),
+                  std::string::npos)
+            << messages[0];
+    }
 }
 
 } // namespace
