@@ -3,7 +3,6 @@
 // elements when the last byte is odd. Broken records must end as protocol lines or one message, never as a read
 // past the end, an unbounded allocation or a crash.
 #include "fuzz/FuzzSupport.h"
-#include "kernel/KernelSwitches.h"
 #include "kernel/TWorld.h"
 #include "layers/LumaroPackage.h"
 #include "layers/TShapeFileImport.h"
@@ -19,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Lumaro_Initialize();
     const std::string path = fuzz::WriteScratch(data, size, ".shp");
     World = kernel::NewElement<TWorld>();
-    kernel::SHPasDunel = size > 0 && (data[size - 1] & 1) != 0;
     {
         auto import = kernel::MakeElement<TShapeFileImport>();
+        import->SetAsDunel(size > 0 && (data[size - 1] & 1) != 0);
         try
         {
             import->SetFileName(path);
@@ -33,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         kernel::Free(import->GetOutput());
     }
-    kernel::SHPasDunel = false;
     fuzz::Settle();
     kernel::Free(World);
     return 0;

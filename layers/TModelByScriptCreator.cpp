@@ -264,7 +264,9 @@ TGeometryElementCollection* TModelByScriptCreator::ReadShapeFileLayer(const std:
     if (keyword != "ARE" && keyword != "LIN" && keyword != "PNT")
         return nullptr;
     auto import = kernel::MakeElement<TShapeFileImport>();
-    import->SetAsDunel(m_shapesAsDunel);
+    // Without a choice of its own the model takes what the import gives by default (the program's option).
+    if (m_shapesAsDunel)
+        import->SetAsDunel(true);
     try
     {
         import->SetFileName(path);

@@ -57,7 +57,8 @@ public:
     double GetCenterY() const { return (m_minY + m_maxY) / 2.0; }
     bool GetCutLayer() const { return m_cutLayer; }
     void SetCutLayer(bool cut) { m_cutLayer = cut; }
-    /// Shapefile objects come as Dunel elements (see TShapeFileImport's `AsDunel`).
+    /// Shapefile objects come as Dunel elements whatever the program's option says (see TShapeFileImport's
+    /// `AsDunel`); unset, the option decides.
     bool GetShapesAsDunel() const { return m_shapesAsDunel; }
     void SetShapesAsDunel(bool asDunel) { m_shapesAsDunel = asDunel; }
     bool GetCompatibility30() const { return m_compatibility30; }

@@ -141,6 +141,13 @@ QUORDA_DEFINE_ELEMENT_CLASS(TSHPAttributeLink, TDynamicProperties);
 TShapeFileImport::TShapeFileImport() = default;
 TShapeFileImport::~TShapeFileImport() = default;
 
+void TShapeFileImport::Create()
+{
+    TTool::Create();
+    // The main program's option decides for every import no caller decides for.
+    m_asDunel = kernel::SHPasDunel;
+}
+
 void TShapeFileImport::Destroy()
 {
     m_reader.reset();
@@ -340,7 +347,7 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
             TGeometryElement* element = ReadCurrent(only);
             if (element)
                 CountBeyondXY();
-            if (element && (m_asDunel || kernel::SHPasDunel))
+            if (element && m_asDunel)
                 element = HandOverAsDunel(static_cast<TSHPFileElement*>(element));
             if (element && !add(element))
                 break;

@@ -35,8 +35,9 @@ struct ImportedStyle;
  * polylines lines (several parts one multi-part line), points points. Each element is a shapefile element filed
  * under its record number in the block register of the file, so it reads its attributes from the row of the same
  * number in the file's table, and is drawn in the default style of its shape (layers/ImportedLayerStyle.h).
- * `Condition` filters the elements; `AsDunel` or the Kernel's `SHPasDunel` hands out Dunel elements in their
- * place, which ask the shapefile element for what they cannot answer themselves.
+ * `Condition` filters the elements; `AsDunel` hands out Dunel elements in their place, which ask the shapefile
+ * element for what they cannot answer themselves. A new import takes `AsDunel` from the Kernel's `SHPasDunel` (the
+ * main program's option); whoever needs another choice sets it, and the reading asks nothing else.
  *
  * Writing `FileName` opens the main file and reads its header; the records are read from the file as a reading
  * turns them into elements. What the file declares is checked against what it holds. A record whose parts and
@@ -75,7 +76,7 @@ public:
     std::int32_t GetiType() const { return m_iType; }
     void SetiType(std::int32_t type) { m_iType = type; }
     const std::string& GetCondition() const { return m_condition; }
-    /// Hands out Dunel elements whatever the Kernel's `SHPasDunel` says (the layer import asks for them).
+    /// Hands out Dunel elements in place of shapefile elements; starts as the Kernel's `SHPasDunel` says.
     bool GetAsDunel() const { return m_asDunel; }
     void SetAsDunel(bool asDunel) { m_asDunel = asDunel; }
     void SetCondition(const std::string& condition);
@@ -112,6 +113,7 @@ public:
     /// True for an empty condition and for no element.
     bool ConditionIsTrue(TElement* element);
 
+    void Create() override;
     void Destroy() override;
 
 private:

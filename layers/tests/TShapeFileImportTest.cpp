@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -465,6 +466,34 @@ TEST(TShapeFileImport, SHPasDunelHandsOutDunelElementsThatReachTheTable)
     auto* registered = static_cast<TSHPFileElement*>(import->GetRegister()->GetObject('P', 1));
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(registered->GetGeometry(), nullptr);
+}
+
+TEST(TShapeFileImport, TheOptionIsTheDefaultAndTheImportsChoiceWins)
+{
+    ImportWorld world;
+    const std::string path = world.WriteShp("pole.shp", MainFile(lumaro::shpPolygon, {PolygonRecord(1, kSquare)}));
+    struct Case
+    {
+        bool option;
+        std::optional<bool> choice;
+        bool dunel;
+    };
+    for (const Case& c : {Case{false, std::nullopt, false}, Case{true, std::nullopt, true}, Case{false, true, true},
+                          Case{true, false, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.option) + " " + (c.choice ? std::to_string(*c.choice) : "-"));
+        kernel::SHPasDunel = c.option;
+        auto import = ImportOf(path);
+        if (c.choice)
+            import->SetAsDunel(*c.choice);
+        // The option changed after the import was made does not reach its reading.
+        kernel::SHPasDunel = !c.option;
+        auto areas = kernel::ElementPtr<TAreaCollection>(import->ReadAreas());
+        kernel::SHPasDunel = false;
+        ASSERT_EQ(areas->ElementsCount(), 1);
+        EXPECT_EQ(areas->Get(0)->Is<TDunelAreaElement>(), c.dunel);
+        EXPECT_EQ(import->GetAsDunel(), c.dunel);
+    }
 }
 
 TEST(TShapeFileImport, ConditionIsCompiledOncePerReading)
