@@ -45,12 +45,51 @@ void FitViewTo(TDevice* device, TElement* element)
         if (auto* entity = dynamic_cast<TRectEntity*>(element))
             projection->ChangeProjectionByRectangle(entity->GetRect(), device->GetPage());
         else if (auto* coordinate = dynamic_cast<TCoordinate*>(element))
-            projection->ChangeProjectionByRect(coordinate->GetRegion(), device->GetPage());
+            FitViewTo(device, coordinate->GetRegion(), ViewFit::Whole);
     }
     catch (...)
     {
         // A view that cannot be fitted stays as it was. Not reported: a window is fitted before it has a page size
         // (not shown yet, or a test's window), which cannot be fitted and is fitted again at its first resize.
+    }
+}
+
+bool FitViewTo(TDevice* device, const TDoubleRect& extent, ViewFit how)
+{
+    if (!device)
+        return false;
+    try
+    {
+        TPageProjection* projection = device->GetProjection();
+        if (!projection)
+            return false;
+        if (how == ViewFit::Whole)
+        {
+            projection->ChangeProjectionByRect(extent, device->GetPage());
+            return true;
+        }
+        if (!projection->GetIsOK() || !(extent.MaxX >= extent.MinX && extent.MaxY >= extent.MinY))
+            return false;
+        const TDoubleRect view = projection->GetModelView();
+        const double width = view.MaxX - view.MinX;
+        const double height = view.MaxY - view.MinY;
+        if (!(width > 0.0 && height > 0.0))
+            return false;
+        if (extent.MinX >= view.MinX && extent.MaxX <= view.MaxX && extent.MinY >= view.MinY &&
+            extent.MaxY <= view.MaxY)
+            return false;
+        const double extentWidth = extent.MaxX - extent.MinX;
+        const double extentHeight = extent.MaxY - extent.MinY;
+        if (extentWidth > 0.9 * width || extentHeight > 0.9 * height)
+            projection->SetScale(projection->GetScale() *
+                                 std::max(extentWidth * 1.1 / width, extentHeight * 1.1 / height));
+        projection->SetCenterPoint({(extent.MinX + extent.MaxX) / 2, (extent.MinY + extent.MaxY) / 2});
+        return true;
+    }
+    catch (...)
+    {
+        // As above: a view that cannot be fitted stays as it was.
+        return false;
     }
 }
 

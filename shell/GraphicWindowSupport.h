@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/GeometryTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,6 +52,22 @@ TRectEntity* WrapInEnvelope(TElement* element, TEntity& owner);
 /// Fits the device's view to `element`: a rectangle entity's extent or a coordinate's region on the device's
 /// page; any other element leaves the view. Errors of the device, page or projection are swallowed.
 void FitViewTo(TDevice* device, TElement* element);
+
+/// How a view is fitted to an extent.
+enum class ViewFit
+{
+    /// The extent fills the view.
+    Whole,
+    /// The view moves only when part of the extent lies outside it: at its own scale, centred on the extent, when
+    /// the extent fits in nine tenths of it, else at the scale that holds the extent with a twentieth of its size
+    /// on each side. A user who chose a scale keeps it while what he is shown fits.
+    WhenOutside,
+};
+
+/// Fits the device's view to a model extent; answers whether the view changed. Errors of the device, page or
+/// projection leave the view as it was; so do, when only an extent outside is to be shown, a projection that is not
+/// valid and an extent whose corners are the wrong way round.
+bool FitViewTo(TDevice* device, const TDoubleRect& extent, ViewFit how);
 
 /// Posts `code` from `tool` to itself.
 void PostToSelf(TElement& tool, int code, TElement* data = nullptr, bool killData = false);

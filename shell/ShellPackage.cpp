@@ -39,7 +39,40 @@
 #include "shell/TVersionInfoElement.h"
 #include "shell/TViewer.h"
 
+#include "outside/zarvo/ScriptMethods.h"
+
 #include <memory>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace {
+
+double RealArgument(std::span<const zarvo::ScriptValue> arguments, std::size_t index)
+{
+    if (index < arguments.size())
+    {
+        if (const auto* real = std::get_if<double>(&arguments[index]))
+            return *real;
+        if (const auto* whole = std::get_if<std::int64_t>(&arguments[index]))
+            return static_cast<double>(*whole);
+    }
+    throw EScriptError("ShowExtent: argument " + std::to_string(index + 1) + " není číslo");
+}
+
+/// `window:ShowExtent(minX, minY, maxX, maxY)` → whether the view moved.
+template <class Window> void RegisterShowExtent()
+{
+    zarvo::RegisterScriptMethod(Window::StaticClass(), "ShowExtent",
+                                [](TElement& self, std::span<const zarvo::ScriptValue> arguments) {
+                                    auto& window = static_cast<Window&>(self);
+                                    return zarvo::ScriptValue(window.ShowExtent(
+                                        RealArgument(arguments, 0), RealArgument(arguments, 1),
+                                        RealArgument(arguments, 2), RealArgument(arguments, 3)));
+                                });
+}
+
+} // namespace
 
 void Shell_Initialize()
 {
@@ -93,6 +126,10 @@ void Shell_Initialize()
     RegisterMevraClass(TGroup::StaticClass());
     // Small tools of scripts: a message box, an ini file, freeing and running a script in the background.
     RegisterSmallScriptTools();
+    // The map windows show an extent a script names by its corners.
+    RegisterShowExtent<TGraphicForm>();
+    RegisterShowExtent<TFormToolManager>();
+    RegisterShowExtent<TMevraGraphicFrame>();
     // The pages and controls scripts build their windows of.
     RegisterScriptControls();
     // The layers library shows its import dialog through the form the shell gives it.

@@ -409,41 +409,9 @@ void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
         if (handled || !msg)
             return;
     }
-    TInterfaceTool::HandleMessage(msg, handled);
-    if (handled || !msg)
-        return;
-    switch (msg->GetMessage())
-    {
-    case tm_SelectTool:
+    TViewProperties::HandleMessage(msg, handled);
+    if (!handled && msg && msg->GetMessage() == tm_SelectTool)
         on_tm_SelectTool(msg, handled);
-        break;
-    case tm_PrintingFinished:
-        on_tm_PrintingFinished(msg, handled);
-        break;
-    case shell::kOpenImage:
-        on_tm_OpenImage(msg, handled);
-        break;
-    case shell::kSaveImage:
-        on_tm_SaveImage(msg, handled);
-        break;
-    case shell::kPrint:
-        Print(msg, handled);
-        break;
-    case shell::kSetScale:
-        on_tm_SetScale(msg, handled);
-        break;
-    case shell::kViewAll:
-        on_tm_ViewAll(msg, handled);
-        break;
-    case tm_RefreshImage:
-        on_tm_RefreshImage(msg, handled);
-        break;
-    case shell::kQuickView:
-        on_tm_QuickView(msg, handled);
-        break;
-    default:
-        break;
-    }
 }
 
 void TFormToolManager::ChangeScaleBy(double factor)
@@ -590,7 +558,7 @@ void TFormToolManager::SetTile(bool tile)
     }
 }
 
-void TFormToolManager::Print(TMevraMessage*&, bool& handled)
+void TFormToolManager::on_tm_Print(TMevraMessage*&, bool& handled)
 {
     handled = true;
     auto* universal = dynamic_cast<TUniversalInterpret*>(GetInterpret());
@@ -615,7 +583,7 @@ void TFormToolManager::SetPrintIt(bool)
 {
     TMevraMessage* none = nullptr;
     bool handled = false;
-    Print(none, handled);
+    on_tm_Print(none, handled);
 }
 
 void TFormToolManager::on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled)

@@ -67,14 +67,12 @@ public:
     virtual void SetFreeForm(bool free);
     virtual void SetLoadFromFile(const std::string& path);
     virtual void SetSaveToFile(const std::string& path);
-    virtual void on_tm_OpenImage(TMevraMessage*&, bool&) {}
-    virtual void on_tm_SaveImage(TMevraMessage*&, bool&) {}
     virtual void on_tm_SelectTool(TMevraMessage*& msg, bool& handled);
-    virtual void Print(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_QuickView(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_SetScale(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled);
+    void on_tm_Print(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_QuickView(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_SetScale(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_ViewAll(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled) override;
 
     // --- Overrides ---
     void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) override;

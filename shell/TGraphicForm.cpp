@@ -193,42 +193,6 @@ void TGraphicForm::on_tm_CursorChange(TMevraMessage*& msg, bool&)
 
 // --- Messages ---
 
-void TGraphicForm::HandleMessage(TMevraMessage*& msg, bool& handled)
-{
-    TExtendedFormTool::HandleMessage(msg, handled);
-    if (handled || !msg)
-        return;
-    switch (msg->GetMessage())
-    {
-    case tm_PrintingFinished:
-        on_tm_PrintingFinished(msg, handled);
-        break;
-    case shell::kOpenImage:
-        on_tm_OpenImage(msg, handled);
-        break;
-    case shell::kSaveImage:
-        on_tm_SaveImage(msg, handled);
-        break;
-    case shell::kPrint:
-        on_tm_Print(msg, handled);
-        break;
-    case shell::kSetScale:
-        on_tm_SetScale(msg, handled);
-        break;
-    case shell::kViewAll:
-        on_tm_ViewAll(msg, handled);
-        break;
-    case tm_RefreshImage:
-        on_tm_RefreshImage(msg, handled);
-        break;
-    case tm_NewInput:
-        NewInput(msg, handled);
-        break;
-    default:
-        break;
-    }
-}
-
 void TGraphicForm::on_tm_RefreshImage(TMevraMessage*&, bool& handled)
 {
     handled = true;
@@ -298,7 +262,7 @@ void TGraphicForm::ReplaceInput(TElement* input)
     TExtendedFormTool::SetInput(envelope);
 }
 
-void TGraphicForm::NewInput(TMevraMessage*& msg, bool& handled)
+void TGraphicForm::on_tm_NewInput(TMevraMessage*& msg, bool& handled)
 {
     handled = true;
     TPageProjection* projection = GetProjection();

@@ -47,18 +47,12 @@ public:
     virtual std::string GetWindowCaption();
     virtual void SetWindowCaption(const std::string& caption);
     virtual void SetFreeForm(bool free);
-    virtual void on_tm_OpenImage(TMevraMessage*&, bool&) {}
-    virtual void on_tm_SaveImage(TMevraMessage*&, bool&) {}
-    virtual void on_tm_Print(TMevraMessage*&, bool&) {}
-    virtual void on_tm_SetScale(TMevraMessage*&, bool&) {}
-    virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled);
+    void on_tm_ViewAll(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled) override;
 
     // --- Overrides ---
     void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) override;
     void CreateForm() override;
-    /// The window tool's dispatch, then 18, 24, 25, 43, 48, 49, 52 and 57.
-    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     void on_tm_ReView(TMevraMessage*& msg, bool& handled) override;
     void on_tm_ReViewByElement(TMevraMessage*& msg, bool& handled) override;
     void on_tm_Resize(bool& handled) override;
@@ -104,7 +98,7 @@ private:
     void FreeTheForm();
     /// The redraws 34 and 35: `byElement` without posting 34 to the active tool.
     void Redraw(TMevraMessage*& msg, bool& handled, bool byElement);
-    void NewInput(TMevraMessage*& msg, bool& handled);
+    void on_tm_NewInput(TMevraMessage*& msg, bool& handled) override;
     /// The input wrapped in the window's envelope and the view fitted to it, without asking for a redraw.
     void ReplaceInput(TElement* input);
 

@@ -179,29 +179,13 @@ void TMevraGraphicFrame::BindInterpret()
 
 void TMevraGraphicFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
-    TMevraFrame::HandleMessage(msg, handled);
+    TViewProperties::HandleMessage(msg, handled);
     if (handled || !msg)
         return;
-    switch (msg->GetMessage())
-    {
-    case tm_SelectTool:
+    if (msg->GetMessage() == tm_SelectTool)
         SelectTool(msg, handled);
-        break;
-    case shell::kViewAll:
-        on_tm_ViewAll(msg, handled);
-        break;
-    case tm_RefreshImage:
-        on_tm_RefreshImage(msg, handled);
-        break;
-    case tm_ViewChanged:
+    else if (msg->GetMessage() == tm_ViewChanged)
         handled = true;
-        break;
-    case tm_NewInput:
-        NewInput(msg, handled);
-        break;
-    default:
-        break;
-    }
 }
 
 void TMevraGraphicFrame::SelectTool(TMevraMessage*& msg, bool& handled)
@@ -269,7 +253,7 @@ void TMevraGraphicFrame::SetInput(TElement* input)
     TMevraFrame::SetInput(envelope);
 }
 
-void TMevraGraphicFrame::NewInput(TMevraMessage*& msg, bool& handled)
+void TMevraGraphicFrame::on_tm_NewInput(TMevraMessage*& msg, bool& handled)
 {
     handled = true;
     TPageProjection* projection = GetProjection();

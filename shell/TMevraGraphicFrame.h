@@ -65,11 +65,11 @@ public:
     virtual void CreateInterpret();
     virtual void BindInterpret();
     virtual void AfterCreate() {}
-    virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
+    void on_tm_ViewAll(TMevraMessage*& msg, bool& handled) override;
 
     // --- Overrides ---
     void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) override;
-    /// The interface tool's dispatch, then 4 (select a tool), 49, 52, 56 and 57.
+    /// The view's dispatch (49, 52, 57), then 4 (select a tool) and 56.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     /// Wraps the element in a new envelope (the old one is freed) and fits the view to it.
     void SetInput(TElement* input) override;
@@ -95,7 +95,7 @@ public:
 
 private:
     void Redraw(TMevraMessage*& msg, bool& handled, bool byElement);
-    void NewInput(TMevraMessage*& msg, bool& handled);
+    void on_tm_NewInput(TMevraMessage*& msg, bool& handled) override;
     void SelectTool(TMevraMessage*& msg, bool& handled);
     void FreeRetired();
     /// The frame's quit: the frame tool's own.

@@ -81,6 +81,47 @@ template <class ToolBase> void TViewProperties<ToolBase>::SetUpPage()
     }
 }
 
+// --- Messages ---
+
+template <class ToolBase> void TViewProperties<ToolBase>::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    ToolBase::HandleMessage(msg, handled);
+    if (handled || !msg)
+        return;
+    switch (msg->GetMessage())
+    {
+    case tm_PrintingFinished:
+        on_tm_PrintingFinished(msg, handled);
+        break;
+    case shell::kOpenImage:
+        on_tm_OpenImage(msg, handled);
+        break;
+    case shell::kSaveImage:
+        on_tm_SaveImage(msg, handled);
+        break;
+    case shell::kPrint:
+        on_tm_Print(msg, handled);
+        break;
+    case shell::kSetScale:
+        on_tm_SetScale(msg, handled);
+        break;
+    case shell::kViewAll:
+        on_tm_ViewAll(msg, handled);
+        break;
+    case shell::kQuickView:
+        on_tm_QuickView(msg, handled);
+        break;
+    case tm_RefreshImage:
+        on_tm_RefreshImage(msg, handled);
+        break;
+    case tm_NewInput:
+        on_tm_NewInput(msg, handled);
+        break;
+    default:
+        break;
+    }
+}
+
 // --- Drawing and its end ---
 
 template <class ToolBase> bool TViewProperties<ToolBase>::DrawAgainOnceDrawn()
@@ -182,6 +223,16 @@ template <class ToolBase> void TViewProperties<ToolBase>::SetViewAll(bool viewAl
     shell::FitViewTo(this->GetDevice(), this->GetInput());
     if (!this->GetIdle())
         ViewChanged();
+}
+
+template <class ToolBase>
+bool TViewProperties<ToolBase>::ShowExtent(double minX, double minY, double maxX, double maxY)
+{
+    if (!shell::FitViewTo(this->GetDevice(), TDoubleRect{minX, minY, maxX, maxY}, shell::ViewFit::WhenOutside))
+        return false;
+    if (!this->GetIdle())
+        ViewChanged();
+    return true;
 }
 
 template <class ToolBase> void TViewProperties<ToolBase>::ScaleView(double factor)

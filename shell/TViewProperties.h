@@ -45,10 +45,27 @@ public:
     void SetShiftView(const std::string& direction);
     void SetZoom(const std::string& direction);
     void SetViewAll(bool viewAll);
+    /// Shows the model extent when part of it lies outside the view (shell::ViewFit::WhenOutside); a view that
+    /// moved is drawn again and its monitors told (36, 56), unless the window is idle. Answers whether it moved.
+    /// Scripts call it as `ShowExtent(minX, minY, maxX, maxY)`: numbers, so that no element is made for it.
+    bool ShowExtent(double minX, double minY, double maxX, double maxY);
     /// The smallest scale a fit to an element leaves; 0 for none.
     double GetMinScale() const { return m_minScale; }
     void SetMinScale(double scale) { m_minScale = scale; }
 
+    /// The window's base class has its turn first; then the messages every map window answers go to their
+    /// handlers below: 18 (printing finished), the image commands 24, 25, 43, 48, 49 and 53 (open, save, print,
+    /// scale, view all, quick view), 52 (refresh the picture) and 57 (a new input). A handler a window does not
+    /// override leaves its message unhandled.
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
+    virtual void on_tm_PrintingFinished(TMevraMessage*&, bool&) {}
+    virtual void on_tm_OpenImage(TMevraMessage*&, bool&) {}
+    virtual void on_tm_SaveImage(TMevraMessage*&, bool&) {}
+    virtual void on_tm_Print(TMevraMessage*&, bool&) {}
+    virtual void on_tm_SetScale(TMevraMessage*&, bool&) {}
+    virtual void on_tm_ViewAll(TMevraMessage*&, bool&) {}
+    virtual void on_tm_QuickView(TMevraMessage*&, bool&) {}
+    virtual void on_tm_NewInput(TMevraMessage*&, bool&) {}
     /// Shows the picture again after the device drew on it.
     virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) = 0;
     /// The end of a drawing (13), handled: only the end of the window's own universal interpret counts. After

@@ -9,6 +9,8 @@
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "outside/toolbars/TMenuBar.h"
+#include "outside/zarvo/ScriptMethods.h"
+#include "shell/ShellPackage.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TGraphic_Form.h"
 #include "shell/TMevraImage.h"
@@ -400,6 +402,43 @@ TEST_F(TGraphicForm, NewInputKeepsAViewThatWasSet)
     EXPECT_TRUE(Deliver(tm_NewInput, map));
     EXPECT_NEAR(View().GetCenter_X(), 5500, 1e-6) << "a view at (0, 0) was never set: the new input is fitted";
     EXPECT_EQ(Codes(), (std::vector<int>{56}));
+}
+
+TEST_F(TGraphicForm, ShowExtentMovesTheViewOnlyForWhatLiesOutsideIt)
+{
+    Shell_Initialize();
+    const zarvo::ScriptMethod* show = zarvo::FindScriptMethod(window->ClassType(), "ShowExtent");
+    ASSERT_NE(show, nullptr) << "scripts call it with the extent's corners";
+    const double scale = window->GetDeviceScale();
+    struct Case
+    {
+        const char* what;
+        std::vector<zarvo::ScriptValue> corners;
+        bool moved;
+        double scaleBy;
+        double centerX;
+        double centerY;
+    };
+    // The view holds (5000, 2000)–(6000, 2750).
+    const Case cases[] = {
+        {"inside", {5100.0, 2100.0, std::int64_t{5200}, 2200.0}, false, 1.0, 5500, 2375},
+        {"outside, small", {7000.0, 2000.0, 7100.0, 2100.0}, true, 1.0, 7050, 2050},
+        {"outside, larger than the view", {0.0, 0.0, 2000.0, 1500.0}, true, 2.2, 1000, 750},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        window->SetInput(map);
+        window->SetDeviceScale(scale);
+        Drop();
+        EXPECT_EQ(std::get<bool>((*show)(*window, c.corners)), c.moved);
+        EXPECT_NEAR(window->GetDeviceScale(), scale * c.scaleBy, 1e-6 * scale);
+        EXPECT_NEAR(View().GetCenter_X(), c.centerX, 1e-6);
+        EXPECT_NEAR(View().GetCenter_Y(), c.centerY, 1e-6);
+        EXPECT_EQ(Codes(), (c.moved ? std::vector<int>{36, 56} : std::vector<int>{}));
+    }
+    const std::vector<zarvo::ScriptValue> text = {std::string("x"), 0.0, 1.0, 1.0};
+    EXPECT_THROW((*show)(*window, text), EScriptError);
 }
 
 TEST_F(TGraphicForm, ElementForProjectionKeepsTheMinimumScale)
