@@ -5,6 +5,8 @@
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
+#include "forest/model/OwnerRecords.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
@@ -231,11 +233,13 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
                                            "beze změny.");
         return nullptr;
     }
-    // Saving the code sets rewrites the organisation-level tables from them: the set's own levels are read first,
-    // and the file's join them.
+    // Saving the code sets rewrites the tables of organisation levels, management sets and special-purpose forests
+    // from them: the set's own rows are read first, and the file's join them.
     try
     {
         forest_sources::NactiOrganizacniUrovne_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
+        forest_sources::NactiHospodarskeSoubory_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
+        forest_sources::NactiSCHUBezDoplneni_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
     }
     catch (const std::exception& failure)
     {
@@ -269,6 +273,7 @@ bool UkonciLesniCelek(PripravenyCelek& unit)
         TCiselMevra* codeSets = unit.celek->GetCiselMevra();
         forest_sources::DoplnNazvyKatastru(*codeSets, unit.modul->AdresarCiselniku());
         forest_sources::UlozCiselMevra_DB98(*codeSets, *unit.modul);
+        forest_sources::UlozSCHU_DB98(*codeSets, *unit.modul);
         if (unit.ukladani)
             unit.ukladani->Dokonci();
     }
@@ -322,6 +327,19 @@ void NactiPorostZXML(const XmlElement& element, TLesniCelek& unit)
     TDilec* subCompartment = unit.GetLHC()->AktualniDilecVzdy();
     Build<TPorost>(subCompartment ? subCompartment->GetPorostMN() : nullptr, element.Value("POR"), element,
                    "chyba při načítání porostu: ");
+    // The file names a stand's owner before the owner's kind: an owner its name brought in without a kind takes
+    // the kind of the stand read whole.
+    TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
+    TCiselMevra* codeSets = unit.GetCiselMevra();
+    TmajetkyMN* owners = codeSets ? codeSets->GetMajetky() : nullptr;
+    if (!stand || !owners || element.Value("MAJ_NAZ").empty())
+        return;
+    const std::string code(platform::Trim(stand->GetMAJ_KOD(), " "));
+    for (int i = 0; i < owners->ElementsCount(); ++i)
+        if (TElement* owner = owners->Get(i);
+            owner && platform::Trim(GetPropStringByName(owner, "MAJ_KOD_C"), " ") == code &&
+            platform::Trim(GetPropStringByName(owner, "MAJ_DRUH_C"), " ") == "0")
+            SetPropStringByName(owner, "MAJ_DRUH_C", std::to_string(stand->GetMAJ_DRUH()));
 }
 
 void NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit)
@@ -442,6 +460,42 @@ void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, in
         added->SetKod(code);
         added->SetPopis(text);
     }
+}
+
+namespace {
+
+/// A row of one of the unit's code sets from its element, each attribute into the property the plan's table names:
+/// a key the set already holds keeps its own row, and a row without a key is left out.
+void NactiRadekSady(const XmlElement& element, TLesniMnozina* set, forest::plan::ElementKind kind,
+                    const std::string& key, const std::string& name)
+{
+    const std::string value(platform::Trim(element.Value(key), " "));
+    if (!set || value.empty() || set->ExistujePrvek(key, value))
+        return;
+    set->SetNovyPrvekVzdy(name);
+    TElement* added = set->GetAktualniPrvek();
+    if (!added)
+        return;
+    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
+        if (!row->xml.empty() && !row->property.empty() && element.Has(row->xml))
+            SetPropStringByName(added, row->property, element.Value(row->xml));
+}
+
+} // namespace
+
+void NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TCiselMevra* codeSets = unit.GetCiselMevra();
+    NactiRadekSady(element, codeSets ? codeSets->GetCisHs() : nullptr, forest::plan::ElementKind::ManagementSet,
+                   "CISLO_HS", std::string(platform::Trim(element.Value("CISLO_HS"), " ")));
+}
+
+void NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TCiselMevra* codeSets = unit.GetCiselMevra();
+    NactiRadekSady(element, codeSets ? codeSets->GetCisSCHU() : nullptr, forest::plan::ElementKind::ProtectedForest,
+                   "SCHU_KOD",
+                   std::string(platform::Trim(element.Value("SCHU_KOD"), " ")) + " - " + element.Value("SCHU_NAZEV"));
 }
 
 } // namespace forestplan

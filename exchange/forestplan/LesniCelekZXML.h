@@ -102,5 +102,10 @@ void NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit);
 /// A unit of organisation level 1 or 2 (OU1, OU2: Kod, Popis) into the unit's code sets, where the set saves it; a
 /// code the level already holds keeps its own text, and a row without a code is left out.
 void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, int level);
+/// A management set (HS) into the unit's code sets, where the set saves it, each attribute into the property the
+/// plan's table names; a number the sets already hold keeps its own row, and a row without a number is left out.
+void NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit);
+/// A special-purpose forest (SCHU) into the unit's code sets in the same way, named by its code.
+void NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit);
 
 } // namespace forestplan

@@ -511,6 +511,14 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
         }
         ReadGroup(tag, element);
     }
+    else if (tag == "HS" || tag == "SCHU")
+    {
+        if (unit && tag == "HS")
+            forestplan::NactiHospodarskySouborZXML(element, *unit);
+        else if (unit)
+            forestplan::NactiSCHUzXML(element, *unit);
+        m_mode = Mode::Off;
+    }
     else if (tag == "OU1" || tag == "OU2")
     {
         if (unit)

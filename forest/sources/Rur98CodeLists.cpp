@@ -3,6 +3,7 @@
 #include "forest/codelists/ForestEnvironment.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/ParkDirectives.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
 #include "platform/Notifier.h"
@@ -112,6 +113,21 @@ void NactiOLH(TOLHMN& set, Table& table)
     }
 }
 
+/// Sets every property the plan's table names a column of the table's current row for: whole numbers for integer
+/// properties, the text as it is for the others.
+void NactiPodlePopisu(TElement& prvek, Table& table, forest::plan::ElementKind kind)
+{
+    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
+    {
+        if (row->rur98.empty() || row->property.empty())
+            continue;
+        const std::string column(forest::plan::ColumnOf(row->rur98));
+        Nastav(prvek, row->property.c_str(),
+               row->type == forest::plan::ValueType::Integer ? Whole(table, column.c_str())
+                                                              : Text(table, column.c_str()));
+    }
+}
+
 void NactiHS(TCisHsMN& set, Table& table)
 {
     if (set.ElementsCount() > 0)
@@ -134,14 +150,7 @@ void NactiHS(TCisHsMN& set, Table& table)
     for (; !table.Eof(); table.Next())
     {
         const std::string cislo = Whole(table, "CISLO_HS");
-        TElement& hs = NovyPrvek(set, cislo);
-        Nastav(hs, "CISLO_HS", cislo);
-        Nastav(hs, "NAZEV_HS", Text(table, "NAZEV_HS"));
-        Nastav(hs, "OBMYTI", Whole(table, "OBMYTI"));
-        Nastav(hs, "OBN_DOBA", Whole(table, "OBN_DOBA"));
-        Nastav(hs, "MZD", Whole(table, "POD_MEL_DR"));
-        Nastav(hs, "ODVOZ_TEZ", Text(table, "ODVOZ_TEZ"));
-        Nastav(hs, "JdeDoSestavDTO", Text(table, "SEST_DTO"));
+        NactiPodlePopisu(NovyPrvek(set, cislo), table, forest::plan::ElementKind::ManagementSet);
     }
 }
 
@@ -179,7 +188,8 @@ void NactiMZD(TMZDHospSoubMN& set, Table& table)
     set.Rozvin();
 }
 
-void NactiSCHU(TCisSCHUMN& set, Table& table)
+/// Reads the special-purpose forests; with `sNenim`, the row "Není SCHU" is added when the table has no code 0.
+void NactiSCHU(TCisSCHUMN& set, Table& table, bool sNenim = true)
 {
     {
         Cteni cteni(table);
@@ -187,14 +197,10 @@ void NactiSCHU(TCisSCHUMN& set, Table& table)
         {
             const std::string kod = Whole(table, "SCHU_KOD");
             const std::string nazev = Text(table, "SCHU_NAZEV");
-            TElement& schu = NovyPrvek(set, kod + " - " + nazev);
-            Nastav(schu, "SCHU_KOD", kod);
-            Nastav(schu, "SCHU_NAZEV", nazev);
-            Nastav(schu, "SCHU_SML", Text(table, "SCHU_SML"));
-            Nastav(schu, "SCHU_POPIS", Text(table, "SCHU_POPIS"));
+            NactiPodlePopisu(NovyPrvek(set, kod + " - " + nazev), table, forest::plan::ElementKind::ProtectedForest);
         }
     }
-    if (set.ExistujePrvek("SCHU_KOD", "0"))
+    if (!sNenim || set.ExistujePrvek("SCHU_KOD", "0"))
         return;
     TElement& zadne = NovyPrvek(set, "0 - Není SCHU");
     Nastav(zadne, "SCHU_KOD", "0");
@@ -287,32 +293,36 @@ void Zapis(Table& table, const char* field, const std::string& value)
     table.FieldByName(field).SetAsString(value);
 }
 
-void UlozHS(TCisHsMN& set, Table& table)
+/// Rewrites a code table from its set, each column from the property the plan's table names for the column.
+void UlozPodlePopisu(TLesniMnozina& set, Table& table, forest::plan::ElementKind kind)
 {
-    Prepis(table, [&set](Table& t) {
+    Prepis(table, [&set, kind](Table& t) {
+        const std::vector<const forest::plan::PlanAttribute*> rows = forest::plan::AttributesOf(kind);
         for (int i = 0; i < set.ElementsCount(); ++i)
         {
-            TElement& hs = *set.Get(i);
+            TElement& prvek = *set.Get(i);
             try
             {
                 PridejRadek(t, [&] {
-                    Zapis(t, "CISLO_HS", Vlastnost(hs, "CISLO_HS"));
-                    Zapis(t, "NAZEV_HS", Vlastnost(hs, "NAZEV_HS"));
-                    Zapis(t, "OBMYTI", Vlastnost(hs, "OBMYTI"));
-                    Zapis(t, "OBN_DOBA", Vlastnost(hs, "OBN_DOBA"));
-                    Zapis(t, "POD_MEL_DR", Vlastnost(hs, "MZD"));
-                    Zapis(t, "ODVOZ_TEZ", Vlastnost(hs, "ODVOZ_TEZ"));
-                    Zapis(t, "SEST_DTO", Vlastnost(hs, "JdeDoSestavDTO"));
+                    for (const forest::plan::PlanAttribute* row : rows)
+                        if (!row->rur98.empty() && !row->property.empty())
+                            Zapis(t, std::string(forest::plan::ColumnOf(row->rur98)).c_str(),
+                                  Vlastnost(prvek, row->property.c_str()));
                 });
             }
             catch (const std::exception&)
             {
-                // A management set that cannot be written is left out; the others still are.
+                // A row that cannot be written is left out; the others still are.
                 if (t.State() != platform::db::DataSetState::dsBrowse)
                     t.Cancel();
             }
         }
     });
+}
+
+void UlozHS(TCisHsMN& set, Table& table)
+{
+    UlozPodlePopisu(set, table, forest::plan::ElementKind::ManagementSet);
 }
 
 void UlozKodPopis(TLesniMnozina& set, Table& table, bool jenSKodem)
@@ -479,6 +489,24 @@ void NactiOrganizacniUrovne_DB98(TCiselMevra& sady, TOvr98& modul)
         NactiOrgUr(*sady.GetOrgUr1(), modul.TB_OrgUr1);
     if (!MaPrvky(sady.GetOrgUr2()))
         NactiOrgUr(*sady.GetOrgUr2(), modul.TB_OrgUr2);
+}
+
+void NactiHospodarskeSoubory_DB98(TCiselMevra& sady, TOvr98& modul)
+{
+    if (TCisHsMN* managementSets = sady.GetCisHs())
+        NactiHS(*managementSets, modul.TB_HS);
+}
+
+void NactiSCHUBezDoplneni_DB98(TCiselMevra& sady, TOvr98& modul)
+{
+    if (!MaPrvky(sady.GetCisSCHU()))
+        NactiSCHU(*sady.GetCisSCHU(), modul.Tb_cisSchu, false);
+}
+
+void UlozSCHU_DB98(TCiselMevra& sady, TOvr98& modul)
+{
+    if (MaPrvky(sady.GetCisSCHU()))
+        UlozPodlePopisu(*sady.GetCisSCHU(), modul.Tb_cisSchu, forest::plan::ElementKind::ProtectedForest);
 }
 
 void DoplnNazvyKatastru(TCiselMevra& sady, const std::string& adresarCiselniku)

@@ -35,6 +35,16 @@ void NactiCiselMevra_DB98(TCiselMevra& sady, TOvr98& modul);
  */
 void NactiOrganizacniUrovne_DB98(TCiselMevra& sady, TOvr98& modul);
 
+/// Reads the set's management sets (`TAB_HS`) into the code set while it is still empty, for the same reason: the
+/// sets a unit read from outside brings join the set's own. The table layer's error as for the other code tables.
+void NactiHospodarskeSoubory_DB98(TCiselMevra& sady, TOvr98& modul);
+
+/// Reads the set's special-purpose forests (`CisSCHU`) into the code set while it is still empty, as the table holds
+/// them (no row "Není SCHU" added), so that the rows a unit read from outside brings join them.
+void NactiSCHUBezDoplneni_DB98(TCiselMevra& sady, TOvr98& modul);
+/// Rewrites `CisSCHU` from the code set when the set holds a row; the table layer's error when it cannot.
+void UlozSCHU_DB98(TCiselMevra& sady, TOvr98& modul);
+
 /**
  * Names every cadastral territory from `KatasCel.DB` of the folder (found without regard to letter case, opened
  * read-only): the name of the row with exactly that code, else "Není v seznamu.". A missing file raises the table

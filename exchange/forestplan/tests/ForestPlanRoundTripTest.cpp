@@ -5,6 +5,7 @@
 #include "exchange/forestplan/FstServices.h"
 #include "exchange/forestplan/TLHC_XMLLoader.h"
 #include "exchange/forestplan/tests/ForestPlanFixture.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/sources/SourceServices.h"
 #include "platform/Paths.h"
 #include "platform/db/Table.h"
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -149,54 +152,14 @@ private:
     }
 };
 
-/// A difference the round trip makes on purpose: the columns, why, and what they come back as.
-struct Expected
-{
-    const char* table;
-    std::vector<const char*> columns;
-    const char* reason;
-    /// True when the value after is what the round trip makes of the value before.
-    std::function<bool(const Change&)> accepts;
-};
-
 double Real(const std::string& text)
 {
     return Trimmed(text).empty() ? 0.0 : std::stod(text);
 }
 
-bool NothingStored(const std::string& text)
-{
-    return Trimmed(text).empty() || Real(text) == 0.0;
-}
-
 bool WholeNumber(const std::string& text)
 {
     return !Trimmed(text).empty() && Real(text) == std::floor(Real(text));
-}
-
-bool EmptyBecomesZero(const Change& c)
-{
-    return c.before.empty() && c.after == "0";
-}
-
-bool FilledFromEmpty(const Change& c)
-{
-    return c.before.empty() && !c.after.empty();
-}
-
-bool Lost(const Change& c)
-{
-    return c.after.empty() || c.after == "0";
-}
-
-bool Any(const Change&)
-{
-    return true;
-}
-
-bool WithinOne(const Change& c)
-{
-    return !c.before.empty() && !c.after.empty() && std::abs(Real(c.before) - Real(c.after)) <= 1.0;
 }
 
 /// The felling cut as the file states it: the unit's thinning index added and its general index taken off.
@@ -221,116 +184,65 @@ bool AreaFromTheStoreysShare(const Change& c)
     return !c.after.empty() && std::abs(Real(c.after) - share) <= 0.005 * 9 + 1e-9;
 }
 
-/// A value the growth table gives where none was stored, as a whole number.
-bool WholeFromTheGrowthTable(const Change& c)
+/// Whether the change a row of the plan's table names accepts what the round trip made of a value.
+bool Accepts(forest::plan::RoundTripChange rule, const Change& c)
 {
-    return NothingStored(c.before) && WholeNumber(c.after);
+    using R = forest::plan::RoundTripChange;
+    switch (rule)
+    {
+    case R::None:
+        return false;
+    case R::ZeroForEmpty:
+        return c.before.empty() && c.after == "0";
+    case R::Lost:
+        return c.after.empty() || c.after == "0";
+    case R::DerivedWhereEmpty:
+    case R::OwnerOfTheStand:
+        return c.before.empty() && !c.after.empty();
+    case R::SpeciesAreaFromShare:
+        return AreaFromTheStoreysShare(c);
+    case R::WholeFromGrowthTable:
+        return WholeNumber(c.after);
+    case R::RecomputedFromGrowthTable:
+        return true;
+    case R::ZoneDForNone:
+        return (Trimmed(c.before).empty() || Trimmed(c.before) == "-") && Trimmed(c.after) == "D";
+    case R::DesignationBetweenBlanks:
+        return c.after == " " + c.before + " ";
+    case R::WholeGroupShare:
+        return c.after == "100";
+    case R::DamageInTenths: {
+        const long tenths = std::max(1L, std::lround(Number(c.before) / 10.0));
+        return Number(c.after) == tenths * 10;
+    }
+    case R::UrgencyZeroOrOne: {
+        static const std::map<std::string, std::string> xml = {
+            {"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "0"}, {"4", "1"}, {"5", "0"}};
+        const auto found = xml.find(Trimmed(c.before));
+        return found != xml.end() && Trimmed(c.after) == found->second;
+    }
+    case R::BarkVolumeRounded:
+        return !c.before.empty() && !c.after.empty() && std::abs(Real(c.before) - Real(c.after)) <= 1.0;
+    case R::FellingCutNetOfIndexes:
+        return FellingCutNetOfIndexes(c);
+    case R::ThinningCutNetOfIndex:
+        return ThinningCutNetOfIndex(c);
+    case R::CarriedByStands:
+        return false;
+    case R::Rewritten:
+        return !c.after.empty();
+    case R::RightAlignedInTwo:
+        return c.before.size() == 1 && c.after == " " + c.before;
+    }
+    return false;
 }
 
-/// The land-area tables share the columns a saver fills from the stand or from integer codes.
-const std::vector<const char*> kLandCodes = {"CHKO_KOD", "CHKO_Z_KOD", "KVAL_P",  "LES_URAD", "LVS",    "NP_KOD",
-                                             "NP_Z_KOD", "POT_VLAST",  "PO_KOD",  "PP_KOD",   "PR_KOD", "SCHU_KOD"};
-
-std::vector<const char*> Plus(std::vector<const char*> columns, std::initializer_list<const char*> more)
-{
-    columns.insert(columns.end(), more);
-    return columns;
-}
-
-/// Every difference the round trip is allowed to make, with its reason. Anything else is a fault.
-const std::vector<Expected>& ExpectedDifferences()
-{
-    static const std::vector<Expected> expected = {
-        // Integer properties have no empty value: the saver writes each of these columns from its property.
-        {"BEZLESI", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        {"JINE_POZ", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        {"OST_POZ", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        {"PS", Plus(kLandCodes, {"CIL_HS", "CISLO_TEL", "HOSP_ZP", "PocCasti", "Uzivatel"}),
-         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        {"PS", {"TER_TYP"}, "the terrain type is written as its digits, \"0\" when it has none", EmptyBecomesZero},
-        {"DREVINA", {"GEN_PUVOD", "IMISE", "METODA_ZJISTENI_PRIRUSTU", "POC_JEHL", "PROC_SOUS", "RS_KLON", "VYB_STR",
-                     "Vi"},
-         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        {"ETAZ", {"KVAL_HS", "POC_OBNOVY", "ProcentoTBH", "TBH_P"},
-         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        {"ETAZ", {"MZD"}, "a storey that must have an MZD goes into the XML with \"0\" when it has none",
-         EmptyBecomesZero},
-        {"NAVRH", {"N_ObjemHa", "N_Procento", "ZpZadTV"}, "written from an integer property, which reads 0 for nothing",
-         EmptyBecomesZero},
-        {"LHC", {"LHC_IND", "LHC_KOD_ID", "LHC_MAX", "LHC_PN_PRO", "LHP_NEZDAR", "MVYCH_DO40", "NOR_PAS"},
-         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        // Values the model derives where none is stored.
-        {"DREVINA", {"BON_R", "GEN_KLAS", "POCET_KMENU"},
-         "the property derives a value where none is stored (relative yield class, genetic class, stem count from "
-         "the growth model)",
-         FilledFromEmpty},
-        {"DREVINA", {"PLOCHA_DREVINY"},
-         "the saver writes a species' area as the storey's area split by the species' shares, a stored area too: "
-         "the areas of a storey then add up to the storey's",
-         AreaFromTheStoreysShare},
-        {"DREVINA", {"VYCETNI_ZAKLADNA"},
-         "the XML has no basal area: the reader computes it from the stocking, the share and the growth table, a "
-         "whole number of square metres",
-         WholeFromTheGrowthTable},
-        {"DREVINA", {"DR_CBP"},
-         "the current increment reads the growth table's where none is entered, and the saver writes what it reads",
-         WholeFromTheGrowthTable},
-        {"DREVINA", {"ZAS_TAB_HA"}, "the table volume is computed again from the growth table of the target", Any},
-        {"ETAZ", {"PROC_HS"}, "the felling percentage is computed from the storey", FilledFromEmpty},
-        {"POROST", {"KATEGORIE"}, "derived from the stand's categories", FilledFromEmpty},
-        {"POROST", {"PAS_OHR"}, "a stand without a protection zone goes into the XML with the zone \"D\"",
-         [](const Change& c) {
-             return (Trimmed(c.before).empty() || Trimmed(c.before) == "-") && Trimmed(c.after) == "D";
-         }},
-        {"BEZLESI", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
-        {"JINE_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
-        {"OST_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
-        {"ETAZ", {"ETAZ"}, "designations of one character are stored between two blanks",
-         [](const Change& c) { return c.after == " " + c.before + " "; }},
-        {"PS", {"PSK"}, "designations of one character are stored between two blanks",
-         [](const Change& c) { return c.after == " " + c.before + " "; }},
-        // What the forest-plan XML does not carry, or carries coarser.
-        {"BEZLESI", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
-        {"JINE_POZ", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
-        {"OST_POZ", {"KU_KOD", "OST_VYUZ"}, "the XML has no cadastral territory nor use for other areas", Lost},
-        {"PS", {"LVS", "HOSP_TVAR"}, "the XML's stand group has no forest vegetation zone nor management form", Lost},
-        {"LHC", {"KU_DATUM", "LHO", "Puv_Dat", "LHC_IND_TO", "LHC_IND_TV"}, "the XML's header does not carry them",
-         Lost},
-        {"ETAZ", {"Rok_zjisteni_zasoby"}, "the XML has no year of the stock survey", Lost},
-        {"ETAZ", {"PODIL_ET"}, "the XML has no storey share; a storey read gets the whole group",
-         [](const Change& c) { return c.after == "100"; }},
-        {"POSKOZ", {"Stupen_poskozeni"}, "the XML carries the damage extent in tenths (at least one)",
-         [](const Change& c) {
-             const long tenths = std::max(1L, std::lround(Number(c.before) / 10.0));
-             return Number(c.after) == tenths * 10;
-         }},
-        {"NAVRH", {"N_Nalehavost"}, "the XML carries the urgency of thinning and felling as 0 or 1",
-         [](const Change& c) {
-             static const std::map<std::string, std::string> xml = {
-                 {"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "0"}, {"4", "1"}, {"5", "0"}};
-             const auto found = xml.find(Trimmed(c.before));
-             return found != xml.end() && Trimmed(c.after) == found->second;
-         }},
-        {"DREVINA", {"DR_ZAS_HA", "DR_ZAS_CELK"}, "volumes go into the XML under bark and back over bark, rounded",
-         WithinOne},
-        {"NAVRH", {"N_Objem"}, "volumes go into the XML under bark and back over bark, rounded", WithinOne},
-        // The header's cuts: the export states them with the unit's indexes taken off, which the XML's header has
-        // no place for, and the reader stores what the file states.
-        {"LHC", {"ETAT_TO"}, "the felling cut goes out plus the thinning index and less the general index",
-         FellingCutNetOfIndexes},
-        {"LHC", {"ETAT_TV"}, "the thinning cut goes out less the thinning index", ThinningCutNetOfIndex},
-    };
-    return expected;
-}
-
-/// Whether some expected difference of the column accepts the change.
+/// Whether a row of the plan's table naming the column accepts the change: the differences the round trip may
+/// make are the table's, each with its reason. Anything else is a fault.
 bool IsExpected(const std::string& table, const std::string& column, const Change& change)
 {
-    for (const Expected& expected : ExpectedDifferences())
-        if (table == expected.table &&
-            std::any_of(expected.columns.begin(), expected.columns.end(),
-                        [&](const char* name) { return column == name; }) &&
-            expected.accepts(change))
+    for (const forest::plan::PlanAttribute* row : forest::plan::FindByRur98(table + "." + column))
+        if (Accepts(row->change, change))
             return true;
     return false;
 }
@@ -527,10 +439,11 @@ TEST_F(ForestPlanRoundTrip, EachExpectedDifferenceTakesItsOwnMoveAndNoWider)
         {"DREVINA", "PLOCHA_DREVINY", true, "0.25", "", false},
         {"DREVINA", "VYCETNI_ZAKLADNA", true, "0", "7", true},
         {"DREVINA", "VYCETNI_ZAKLADNA", true, "", "5", true},
-        {"DREVINA", "VYCETNI_ZAKLADNA", true, "12", "7", false}, // a stored basal area is kept
+        {"DREVINA", "VYCETNI_ZAKLADNA", true, "12", "7", true}, // a stored one the file has no place for
         {"DREVINA", "VYCETNI_ZAKLADNA", true, "0", "7.5", false},
         {"DREVINA", "DR_CBP", true, "", "3", true},
-        {"DREVINA", "DR_CBP", true, "5", "3", false}, // an entered increment is kept
+        {"DREVINA", "DR_CBP", true, "5", "3", true}, // an entered one the file has no place for
+        {"DREVINA", "DR_CBP", true, "5", "3.5", false},
         {"DREVINA", "DR_ZAS_HA", true, "300", "301", true},
         {"DREVINA", "DR_ZAS_HA", true, "300", "303", false},
     };
@@ -666,17 +579,17 @@ struct PhsDifference
 };
 
 const PhsDifference kPhsDifferences[] = {
-    {"TAB_HS", "still lost: the reader leaves the file's management-set rows (HS) out",
+    {"TAB_HS", "still lost on the way out: the XML's HS rows come from the plan folder's file of management sets, "
+               "never from the set's TAB_HS (a file's HS rows do reach the set: PlanRoundTrip)",
      [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
     {"MEL_DREV", "still lost: the file's MZD rows are the rules expanded by management set; the reader leaves them out",
-     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
-    {"CisSCHU", "still lost: the reader leaves the file's SCHU rows out",
      [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
     {"OLH", "the set holds the managers its stands name, by code; the file carries no manager's name",
      [](const std::vector<std::string>& before, const std::vector<std::string>& after) {
          return after.size() == before.size();
      }},
-    {"MAJETKY", "still lost: the owners come back from the stands, without their kind",
+    {"MAJETKY", "the owners come back from the stands that name them, with their kind: an owner no stand names "
+                "does not",
      [](const std::vector<std::string>& before, const std::vector<std::string>& after) {
          return after.size() == before.size();
      }},
@@ -705,6 +618,237 @@ TEST_F(OrganisationLevelsRoundTrip, TheCodeTablesBesideTheSetComeBackOrAreNamed)
                              ::testing::PrintToString(after));
     }
     EXPECT_TRUE(report.empty()) << ::testing::PrintToString(report);
+}
+
+/// The data tables of the tree whose records the plan's table names one column each of.
+const char* const kFilledTables[] = {"LHC", "POROST", "PS", "ETAZ", "DREVINA", "BEZLESI", "JINE_POZ", "OST_POZ"};
+
+/**
+ * Gives every column a row of the plan's table names in the tree's data tables a value of its own where the
+ * generated unit left it empty or 0: whole numbers from 3 on, reals with two decimals, texts of one digit, so that a
+ * value that does not come back cannot hide behind a default. Columns drawing on a code list keep the generated
+ * unit's codes, which the code lists hold.
+ */
+void FillEveryAttribute(testsupport::Rur98SetBuilder& set)
+{
+    int next = 3;
+    for (const forest::plan::PlanAttribute& row : forest::plan::PlanAttributes())
+    {
+        const std::string table(forest::plan::TableOf(row.rur98));
+        const std::string column(forest::plan::ColumnOf(row.rur98));
+        // A bark code in the state of processing turns how the species' volumes are read; the XML has no place
+        // for it, so the volumes of a species with one do not come back (see the row).
+        if (!row.codeList.empty() || column == "STAV_ZPRAC" ||
+            std::none_of(std::begin(kFilledTables), std::end(kFilledTables),
+                         [&](const char* filled) { return table == filled; }))
+            continue;
+        const forest_sources::rur98::Column* layout = forest_sources::rur98::Table(table).Find(column);
+        if (!layout)
+            continue;
+        for (testsupport::Rur98Row& record : set.Rows(table))
+        {
+            std::string& value = record[layout->name];
+            if (!Trimmed(value).empty() && Trimmed(value) != "0")
+                continue;
+            const int own = next++ % 7 + 3;
+            switch (layout->kind)
+            {
+            case forest_sources::rur98::ColumnKind::Integer:
+                value = std::to_string(own);
+                break;
+            case forest_sources::rur98::ColumnKind::Real:
+                value = std::to_string(own) + ".25";
+                break;
+            case forest_sources::rur98::ColumnKind::Text:
+                value = std::to_string(own % 10);
+                break;
+            }
+        }
+    }
+}
+
+/// The elements of the plan the XML carries, each of which the generated unit holds. A unit read from a Rur98 set
+/// writes no OLH rows (its stands name their managers by code) and its HS rows only from the plan folder's own
+/// file of management sets; the road of HS rows into a set is shown on its own below.
+const char* const kPlanElements[] = {"LHC", "ODD", "DIL", "POR", "KAT", "PSK", "ETZ", "ZAL", "DRV",
+                                     "POS", "BZL", "JP",  "OP",  "OU1", "OU2", "SCHU", "MZD"};
+
+/// Whether the second file may hold another value than the first for the row: the value is lost in the set, or the
+/// set writes it anew from other values (so the first file's value, as the source stored it, does not return).
+bool ChangesBetweenTheFiles(const forest::plan::PlanAttribute& row, const std::string& first)
+{
+    using R = forest::plan::RoundTripChange;
+    switch (row.change)
+    {
+    case R::Lost:
+    case R::Rewritten:
+    case R::RecomputedFromGrowthTable:
+    case R::SpeciesAreaFromShare:
+    case R::WholeFromGrowthTable:
+        return true;
+    case R::FellingCutNetOfIndexes:
+        // Each pass through a set takes the general index off once more (the file's header has no place to keep
+        // what was added); the first file states the general index it took off.
+        return !forestplan_tests::Attribute(first, "LHC", "LHC_IND").empty();
+    default:
+        return false;
+    }
+}
+
+int Elements(const std::string& text, const std::string& element)
+{
+    return static_cast<int>(forestplan_tests::Attribute(text, element, "-").size());
+}
+
+/**
+ * A generated unit with a value in every attribute the plan's table names, taken from a Rur98 set through the XML
+ * into an empty set and out to the XML again: every value of the set comes back or changes as its row says, and
+ * every attribute of the first file comes back in the second, or its row says why it is lost on the way.
+ */
+class PlanRoundTrip : public OrganisationLevelsRoundTrip
+{
+protected:
+    void MakeFilledSource()
+    {
+        testsupport::Rur98UnitSize size;
+        size.compartments = 2;
+        size.stands = 6;
+        testsupport::GenerateRur98Unit(source, size);
+        FillEveryAttribute(source);
+        testsupport::GraphicUnitLayout layout;
+        layout.lhc = std::stoi(source.Rows("LHC").front().at("LHC_KOD"));
+        testsupport::BuildGraphicUnit(*model, testsupport::Rur98Stands(source), layout);
+        source.Write();
+        demodata::WriteCodeLists(source.Ciselnik());
+    }
+};
+
+TEST_F(PlanRoundTrip, EveryAttributeOfTheTableComesBackOrItsRowSaysWhy)
+{
+    MakeFilledSource();
+    ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
+    ThroughEmptySet("lhc.xml");
+    const std::string first = testsupport::ReadBytes(folder / "lhc.xml");
+    const std::string again = testsupport::ReadBytes(folder / "again.xml");
+
+    // Every element kind of the plan is on the road, and as many come back.
+    for (const char* element : kPlanElements)
+    {
+        EXPECT_GT(Elements(first, element), 0) << element << " is not on the road";
+        EXPECT_EQ(Elements(again, element), Elements(first, element)) << element;
+    }
+
+    // The set: every column as the source holds it, or as its row's change makes it.
+    const std::map<std::string, Records> before = ReadSet(source);
+    const std::map<std::string, Records> after = ReadSet(target);
+    std::vector<std::string> unexpected;
+    for (const char* table : kFilledTables)
+        for (const auto& [name, values] : before.at(table))
+        {
+            const auto found = after.at(table).find(name);
+            if (found == after.at(table).end())
+            {
+                unexpected.push_back(std::string(table) + ": " + name + " did not come back");
+                continue;
+            }
+            for (const auto& [column, value] : values)
+            {
+                const auto other = found->second.find(column);
+                const std::string now = other == found->second.end() ? "<none>" : other->second;
+                if (column != "ID" && column != "VAZBA" && now != value &&
+                    !IsExpected(table, column, {value, now, name, &before}))
+                    unexpected.push_back(std::string(table) + "." + column + " " + name + ": [" + value + "] -> [" +
+                                         now + "]");
+            }
+        }
+    for (const std::string& line : unexpected)
+        ADD_FAILURE() << line;
+
+    // The files: every attribute of the first comes back in the second. What does not, having no column in the set,
+    // is a loss on the road; its row must say so.
+    std::vector<std::string> differ;
+    std::vector<std::string> lost;
+    for (const forest::plan::PlanAttribute& row : forest::plan::PlanAttributes())
+    {
+        const std::string element(forest::plan::XmlElement(row.kind));
+        if (row.xml.empty() || element.empty())
+            continue;
+        const std::vector<std::string> was = forestplan_tests::Attribute(first, element, row.xml);
+        const std::vector<std::string> is = forestplan_tests::Attribute(again, element, row.xml);
+        if (was == is)
+            continue;
+        const std::string what = element + "@" + row.xml + ": " + ::testing::PrintToString(was) + " -> " +
+                                 ::testing::PrintToString(is);
+        if (row.rur98.empty())
+            lost.push_back(what);
+        if (!ChangesBetweenTheFiles(row, first))
+            differ.push_back(what);
+    }
+    if (!lost.empty())
+        std::cout << "Lost on the road through an empty Rur98 set, as the table says: "
+                  << ::testing::PrintToString(lost) << "\n";
+    for (const std::string& line : differ)
+        ADD_FAILURE() << line.substr(0, 400);
+    EXPECT_EQ(testsupport::CommandOutput("xmllint --noout --dtdvalid '" + std::string(QUORDA_FOREST_PLAN_DTD) + "' '" +
+                                         (folder / "again.xml") + "'"),
+              "");
+}
+
+/// The rows of a code table beside a set, each its trimmed values of the columns the XML carries joined with "|".
+std::vector<std::string> CarriedRows(const testsupport::Rur98SetBuilder& set, const std::string& table)
+{
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(set.File(table));
+    std::vector<std::string> rows;
+    for (const auto& record : view.records)
+    {
+        std::string row;
+        for (std::size_t i = 0; i < record.size(); ++i)
+            for (const forest::plan::PlanAttribute* attribute :
+                 forest::plan::FindByRur98(table + "." + view.fieldNames[i]))
+                if (!attribute->xml.empty())
+                {
+                    row += view.fieldNames[i] + "=" + Trimmed(record[i]) + "|";
+                    break;
+                }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+TEST_F(PlanRoundTrip, TheCodeTablesTheXmlCarriesComeBackIntoAnEmptySet)
+{
+    MakeFilledSource();
+    for (testsupport::Rur98Row& row : source.Rows("TAB_HS"))
+        row.insert({{"OBMYTI", "110"}, {"OBN_DOBA", "20"}, {"POD_MEL_DR", "1"}, {"ODVOZ_TEZ", "2"}});
+    source.Add("CisSCHU", {{"SCHU_KOD", "4"}, {"SCHU_NAZEV", "Lazne"}, {"SCHU_SML", "L"}, {"SCHU_POPIS", "Lazensky les"}});
+    source.Write();
+    ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
+    // The set's management sets as another program writes them into the file (this one writes the plan folder's).
+    std::string text = testsupport::ReadBytes(folder / "lhc.xml");
+    std::string rows;
+    for (const testsupport::Rur98Row& row : source.Rows("TAB_HS"))
+        rows += "<HS CISLO_HS=\"" + row.at("CISLO_HS") + "\" NAZEV_HS=\"" + row.at("NAZEV_HS") + "\" OBMYTI=\"" +
+                row.at("OBMYTI") + "\" OBN_DOBA=\"" + row.at("OBN_DOBA") + "\" MZD=\"" + row.at("POD_MEL_DR") +
+                "\" ODVOZ_TEZ=\"" + row.at("ODVOZ_TEZ") + "\"/>\n";
+    const std::size_t end = text.rfind("</LHC>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, rows);
+    std::ofstream(folder / "lhc.xml", std::ios::binary) << text;
+    EXPECT_EQ(testsupport::CommandOutput("xmllint --noout --dtdvalid '" + std::string(QUORDA_FOREST_PLAN_DTD) + "' '" +
+                                         (folder / "lhc.xml") + "'"),
+              "");
+    ThroughEmptySet("lhc.xml");
+    for (const char* table : {"ORGUR1", "ORGUR2", "TAB_HS", "CisSCHU"})
+    {
+        EXPECT_FALSE(CarriedRows(source, table).empty()) << table;
+        EXPECT_EQ(CarriedRows(target, table), CarriedRows(source, table)) << table;
+    }
+    // The owners come back from the stands that name them, with their kind.
+    const std::vector<std::string> owners = PhsRows(source, "MAJETKY");
+    EXPECT_FALSE(PhsRows(target, "MAJETKY").empty());
+    for (const std::string& owner : PhsRows(target, "MAJETKY"))
+        EXPECT_NE(std::find(owners.begin(), owners.end(), owner), owners.end()) << owner;
 }
 
 } // namespace
