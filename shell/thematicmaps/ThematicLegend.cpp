@@ -1,6 +1,8 @@
 #include "shell/thematicmaps/ThematicLegend.h"
 
 #include "layers/TSHPFileElement.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 
@@ -54,6 +56,20 @@ std::int32_t DrawnColour(TElement& object)
 {
     if (object.Is<TSHPFileElement>())
         return kPlainGeometryColour;
+    // An area of symbol 0 is not filled, so nothing of its colour is drawn: parcels read from the land register
+    // are drawn by the layer of their boundaries, and a row in the parcels' own colour would name a colour the
+    // map does not show.
+    if (auto* placed = dynamic_cast<TGeometryElement*>(&object);
+        placed && dynamic_cast<TAreaElement*>(placed->GetGeometry()))
+    {
+        // A collection that sets one symbol for its objects draws them by that.
+        const auto* collection =
+            dynamic_cast<TGeometryElementCollection*>(object.FindOwnerClass(TGeometryElementCollection::StaticClass()));
+        const std::int32_t symbol = collection && collection->GetUseSymbol() ? collection->GetSymbol()
+                                                                            : NumberOf(object, "Znacka", 1);
+        if (symbol == 0)
+            return 0;
+    }
     return NumberOf(object, "Barva", 0);
 }
 

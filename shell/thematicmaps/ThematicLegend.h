@@ -38,7 +38,8 @@ std::string LayerCaption(const TThematicLayer& layer);
  * later layer of the map covers with areas in the plain colour (the stand map's outlines over its stand groups: the
  * map shows none of their colours). A class takes the
  * colour the map draws it in: a shapefile element that was not handed over as a Dunel element is drawn as its
- * plain geometry, black, whatever its "Barva".
+ * plain geometry, black, whatever its "Barva"; an area of symbol 0 ("Znacka", or its collection's symbol) is not
+ * filled and gives no row (the land register's parcels, drawn by their boundaries).
  */
 std::vector<LegendRow> ThematicLegend(const TThematicMap& map);
 
