@@ -68,6 +68,12 @@ TEST_F(ShapeTypesRoundTrip, EveryShapeTypeComesBackOrIsToldWithItsCount)
         "(-745000 -1045000 410,-744800 -1045000 412,-744800 -1044800 415,-745000 -1044800 411,-745000 -1045000 410)";
     const std::string ringM =
         "(-745000 -1045000 1,-744800 -1045000 2,-744800 -1044800 3,-745000 -1044800 4,-745000 -1045000 5)";
+    const std::string ringZM = "(-745000 -1045000 410 1,-744800 -1045000 412 2,-744800 -1044800 415 3,"
+                               "-745000 -1044800 411 4,-745000 -1045000 410 5)";
+    const std::string bothDropped = [](int n) {
+        return "souřadnice Z vynechány u záznamů: " + std::to_string(n) + "; míry M vynechány u záznamů: " +
+               std::to_string(n);
+    }(1);
     const std::vector<Row> rows = {
         {"body", {"POINT (-744950 -1045400)", "POINT (-744850.25 -1045450.75)"}, "", ""},
         {"body_z", {"POINT Z (-744950 -1045400 420.5)", "POINT Z (-744850 -1045450 431)"},
@@ -88,6 +94,16 @@ TEST_F(ShapeTypesRoundTrip, EveryShapeTypeComesBackOrIsToldWithItsCount)
         {"plochy_m", {"POLYGON M (" + ringM + ")"}, "míry M vynechány u záznamů: 1", ""},
         {"plochy_null", {"POLYGON (" + ring + ")", "", "POLYGON (" + ring2 + ")"},
          "záznamy bez tvaru (Null) vynechány i s atributy: 1", ""},
+        // Heights and measures together (ogr2ogr's PointZ, PolyLineZ and PolygonZ with their M): both are told.
+        {"body_zm", {"POINT ZM (-744950 -1045400 420.5 7)"}, bothDropped, ""},
+        {"linie_zm", {"LINESTRING ZM (-745000 -1045300 400 0,-744900 -1045350 401 111.8)"}, bothDropped, ""},
+        {"plochy_zm", {"POLYGON ZM (" + ringZM + ")"}, bothDropped, ""},
+        // Records without a shape in files of points and of lines, and a file of nothing else.
+        {"body_null", {"POINT (-744950 -1045400)", "", "POINT (-744850 -1045450)"},
+         "záznamy bez tvaru (Null) vynechány i s atributy: 1", ""},
+        {"linie_null", {"", "LINESTRING (-745000 -1045300,-744900 -1045350)"},
+         "záznamy bez tvaru (Null) vynechány i s atributy: 1", "", "-nlt LINESTRING"},
+        {"jen_null", {"", ""}, "", "Null (0)", "-nlt POINT"},
         {"multibody", {"MULTIPOINT ((-744950 -1045400),(-744850 -1045450))"}, "", "MultiPoint (8)"},
         {"multibody_z", {"MULTIPOINT Z ((-744950 -1045400 1),(-744850 -1045450 2))"}, "", "MultiPointZ (18)"},
         {"multibody_m", {"MULTIPOINT M ((-744950 -1045400 1),(-744850 -1045450 2))"}, "", "MultiPointM (28)"},
@@ -141,7 +157,7 @@ TEST_F(ShapeTypesRoundTrip, EveryShapeTypeComesBackOrIsToldWithItsCount)
     const std::string out = scene.temp / "export";
     const std::string script = scene.root + "export_shp.zarvo";
     std::ofstream(script, std::ios::binary) << "local lesnik = require(\"Lesnik\")\n"
-                                               "assert(lesnik.ExportSHP([[" + out + "]], {" + exported + "}) == 10)\n";
+                                               "assert(lesnik.ExportSHP([[" + out + "]], {" + exported + "}) == 15)\n";
     program->tool->ExecuteScript(script);
     app_tests::ProgramStart::Pump();
     EXPECT_EQ(program->Failures(), std::vector<std::string>{});
