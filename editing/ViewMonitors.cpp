@@ -285,10 +285,14 @@ void TScaleMonitor_Frame::ApplyScale(const char* property, const QComboBox* box)
         }
     }
     editing::PostViewChanged(*tool);
-    // The monitor sits in a group of the window's tools, which does not pass the request on: the window itself is
-    // asked to draw the view again at the new scale.
+    // The monitor sits in a group of the window's tools, which does not pass messages on: the window itself is
+    // asked to draw the view again at the new scale, and told of the new view, which its view history keeps (the
+    // project saves it, and the next start comes back to it).
     if (auto* window = tool->FindClassInOwners<TExtendedFormTool>())
+    {
         kernel::NewElement<TMevraMessage>(tm_ReViewRequest, tool, window, nullptr, false)->Post();
+        kernel::NewElement<TMevraMessage>(tm_ViewChanged, tool, window, projection, false)->Post();
+    }
 }
 
 void TScaleMonitorFrame::CreateFrame()
