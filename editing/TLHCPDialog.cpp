@@ -178,7 +178,8 @@ void TLHCPDialog::CreateForm()
     {
         platform::IniFile ini(file);
         for (const std::string& scheme : ini.ReadSection(kCursorSection))
-            form->Combo("combo_PK")->addItem(FromUtf8(scheme));
+            if (scheme != "Default") // the first item, shown in words, stands for it
+                form->Combo("combo_PK")->addItem(FromUtf8(scheme));
     }
     auto* frame = kernel::NewElement<TMevraGraphicFrame>();
     AddTool(frame);

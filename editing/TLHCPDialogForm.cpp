@@ -34,6 +34,8 @@ using mapmodels::dialogs::ToUtf8;
 constexpr const char* kLevelFields[] = {"ed_LHC", "ed_LS", "ed_Oddeleni", "ed_Dilec", "ed_Porost"};
 constexpr int kLevels = 5;
 constexpr const char* kGridRowPrefix = "SG_";
+/// The cursor-movement file's key of the usual order, the first item of the dialog's list.
+constexpr const char* kDefaultCursorMoving = "Default";
 
 /// Keeps what the user types into a combo box in upper or lower case; a name chosen from the list, or put there
 /// by the dialog, stays as the model spells it.
@@ -167,7 +169,7 @@ QWidget* TLHCPDIalog_Form::BuildPorostPanel()
     caption("Vlastník", 2, 0);
     caption("Sk.parcel", 2, 1);
     caption("Katastr", 2, 2);
-    caption("Katpar_kod", 2, 3);
+    caption("Kód parcely", 2, 3);
     label("l_vlastnik", 3, 0);
     label("l_SKP", 3, 1);
     label("l_ku", 3, 2);
@@ -182,10 +184,10 @@ QWidget* TLHCPDIalog_Form::BuildPorostPanel()
     grid->addWidget(achtung, 4, 4);
 
     caption("Kategorie", 5, 0);
-    caption("KATS", 5, 1);
+    caption("Všechny kategorie", 5, 1);
     caption("Nová:", 5, 2);
-    caption("ZVL_STATUT:", 5, 3);
-    caption("kat pozn:", 5, 4);
+    caption("Zvláštní statut:", 5, 3);
+    caption("Pozn. ke kategorii:", 5, 4);
     QComboBox* kat = combo("ed_KAT", 6, 0, 0);
     QLineEdit* kats = edit("ed_KATS", 6, 1);
     QComboBox* newKat = combo("ed_NewKAT", 6, 2, 0);
@@ -245,7 +247,7 @@ QWidget* TLHCPDIalog_Form::BuildSkupinaPanel()
     check("cb_Bezlesi", "Bezlesí", 2, 0)->setEnabled(false);
     check("cb_VSdleSK", "Věkový stupeň podle skupiny", 2, 1)->setEnabled(false);
     check("cb_Ifer", "Ifer ...", 2, 2);
-    check("cb_user", "User", 2, 3);
+    check("cb_user", "Vlastní barvení", 2, 3);
     auto* userLabel = new QLabel("...", panel);
     userLabel->setObjectName("l_User");
     userLabel->setCursor(Qt::PointingHandCursor);
@@ -293,7 +295,8 @@ QWidget* TLHCPDIalog_Form::BuildAreaPanel()
     auto* pk = new QComboBox(panel);
     pk->setObjectName("combo_PK");
     pk->setToolTip("Pohyb kurzoru v dialogu");
-    pk->addItem("Default");
+    // The usual order of the fields: shown in words, looked up under its key in the cursor-movement file.
+    pk->addItem(QString::fromUtf8("Výchozí pořadí"), QString::fromLatin1(kDefaultCursorMoving));
     pair("", pk, 5);
     auto* pkd = new QComboBox(panel);
     pkd->setObjectName("combo_PKD");
@@ -558,7 +561,9 @@ void TLHCPDIalog_Form::KATClicked()
 
 void TLHCPDIalog_Form::PKChanged()
 {
-    m_dialog.SetCursorMovingName(ToUtf8(Combo("combo_PK")->currentText()));
+    QComboBox* pk = Combo("combo_PK");
+    const QVariant key = pk->currentData();
+    m_dialog.SetCursorMovingName(ToUtf8(key.isValid() ? key.toString() : pk->currentText()));
 }
 
 void TLHCPDIalog_Form::UserClicked()

@@ -65,12 +65,12 @@ constexpr ActionRow kActions[] = {
     {"a_GraphicEditor", "Grafický &editor", "Zobrazení grafického editoru", "", 116},
     {"a_MapLegend", "&Legenda mapy", "Zobrazení legendy mapy v grafickém editoru: třídy zobrazené mapy a jejich barvy",
      "", 0},
-    {"a_WorldModel", "Struktura světa", "Zobrazení struktury světa Mevrau", "Ctrl+W", tm_ExploreElement, Carried::World},
+    {"a_WorldModel", "Struktura světa", "Zobrazení struktury všech prvků programu", "Ctrl+W", tm_ExploreElement, Carried::World},
     {"a_ToolModel", "Struktura nástrojů", "Zobrazení struktury nástrojového modelu", "Ctrl+T", tm_ExploreElement,
      Carried::MainTool},
     {"a_ObjectModel", "Struktura objektového modelu", "Zobrazení struktury objektového modelu", "Ctrl+O", tm_ExploreElement,
      Carried::ObjectModel},
-    {"a_Zarvo", "Editor jazyka Zarvo", "Zobrazení okna editoru jazyka Zarvo", "Ctrl+E", kScriptEditor},
+    {"a_Zarvo", "Editor skriptů", "Zobrazení okna editoru skriptů", "Ctrl+E", kScriptEditor},
     {"a_Options", "Vlastnosti aplikace", "", "", 106},
     {"a_ColorPalette", "Barevná paleta", "", "", 120},
     {"a_PlugIns", "Rozšiřující moduly (Plug-ins)", "", "", 0},
@@ -79,7 +79,7 @@ constexpr ActionRow kActions[] = {
     {"a_DataExport", "Export dat", "", "", 115},
     {"a_ProjectOptions", "Vlastnosti Projektu", "", "", 107},
     {"a_ProjectManager", "Stav projektu (Manažer projektu)", "", "", 117},
-    {"a_SilentZarvo", "Zarvo v tichém módu", "Umožní vybrat skript a pustí jej bez okna editoru", "Ctrl+X", 0},
+    {"a_SilentZarvo", "Spustit skript bez editoru", "Umožní vybrat skript a spustí jej bez okna editoru", "Ctrl+X", 0},
     {"a_Help", "Nápověda k programu", "", "F1", kHelp},
 };
 

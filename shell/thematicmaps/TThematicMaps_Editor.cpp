@@ -7,6 +7,7 @@
 #include "outside/interpret/TInterpretLayer.h"
 #include "platform/Dialogs.h"
 #include "shell/thematicmaps/ThematicIcons.h"
+#include "shell/thematicmaps/ThematicLegend.h"
 #include "shell/thematicmaps/ThematicMapList.h"
 
 #include <QFrame>
@@ -289,7 +290,9 @@ void TThematicMaps_Editor::SelectMap(int index)
         auto* layer = dynamic_cast<TInterpretLayer*>(child);
         const bool on = !(layer && layer->GetSwitchedOff());
         auto* item = new QTreeWidgetItem();
-        item->setText(kNameColumn, FromUtf8(child->GetName()));
+        // A layer is listed by the name the legend gives it, in words; the item keeps the element itself.
+        auto* thematic = dynamic_cast<TThematicLayer*>(child);
+        item->setText(kNameColumn, FromUtf8(thematic ? thematicmaps::LayerCaption(*thematic) : child->GetName()));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setData(kNameColumn, thematicmaps::kElementRole, static_cast<qlonglong>(kernel::HandleOf(child)));
         item->setData(kNameColumn, thematicmaps::kCheckedRole, on);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ protected:
 
 TEST_F(TThematicMaps_Editor, LayerListShowsEachChildWithItsImageAndCheck)
 {
+    // A layer with a name in words is listed by it; the others by their names with blanks for underscores.
+    Layer(1)->SetComment("Porostní linie");
     editor->SetInput(maps.get());
 
     QListWidget* mapList = Form()->GetMapList();
@@ -93,7 +96,9 @@ TEST_F(TThematicMaps_Editor, LayerListShowsEachChildWithItsImageAndCheck)
     {
         const LayerRow& row = kLayerRows[i];
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Item(i)->text(0).toStdString(), row.name);
+        std::string caption = i == 1 ? "Porostní linie" : row.name;
+        std::replace(caption.begin(), caption.end(), '_', ' ');
+        EXPECT_EQ(Item(i)->text(0).toStdString(), caption);
         EXPECT_EQ(Image(i), row.image);
         EXPECT_EQ(Item(i)->checkState(0), row.switchedOff ? Qt::Unchecked : Qt::Checked);
     }
