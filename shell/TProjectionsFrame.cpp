@@ -111,6 +111,11 @@ void TProjectionsFrame::RecordExtent(TElement* data)
     if (!projection || !history)
         return;
     TProjectionInfo* current = history->GetActualProjectionInfo();
+    // The view shown again (the saved view restored at a start, a redraw) is no new step of the history: one
+    // Předchozí pohled goes back to the view before it.
+    if (current && IsRealExtent(current) && current->GetX() == projection->GetCenter_X() &&
+        current->GetY() == projection->GetCenter_Y() && current->GetScale() == projection->GetScale())
+        return;
     if (current && !IsRealExtent(current))
     {
         current->SetX(projection->GetCenter_X());

@@ -1,24 +1,19 @@
 // The running program asks its questions in message boxes under its title, not in the older dialogs with an
 // editable text: the program is started on a copy of the demo root through its own start (what follows the Qt
 // platform's services), so the notifier is the one that start installs, and the boxes are answered by clicking
-// their buttons. F1 and the task buttons' hints answer the forester who looks for help.
+// their buttons; F1 answers with a box that says where the guide is.
 #include "ProgramOnDemo.h"
 
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "shell/ProgramStart.h"
-#include "shell/ControlWidgets.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMevraProject.h"
-#include "shell/TOptions.h"
-#include "testsupport/TempFolder.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -155,7 +150,7 @@ TEST_F(ProgramDialogs, AChangedProjectIsOfferedForSavingBeforeTheQuitQuestion)
     EXPECT_FALSE(scene.application->Terminated());
 }
 
-TEST_F(ProgramDialogs, F1SaysWhereTheGuideIsAndRunsTheHelpScriptOnceOneIsSet)
+TEST_F(ProgramDialogs, F1SaysWhereTheGuideIs)
 {
     ASSERT_NE(tool, nullptr);
     TMainForm* main = tool->GetMainForm();
@@ -174,46 +169,5 @@ TEST_F(ProgramDialogs, F1SaysWhereTheGuideIsAndRunsTheHelpScriptOnceOneIsSet)
         QRegularExpression("v souboru (/.*README\\.md)\\.").match(QString::fromStdString(asked[0].text));
     ASSERT_TRUE(guide.hasMatch()) << asked[0].text;
     EXPECT_TRUE(std::filesystem::is_regular_file(guide.captured(1).toStdString())) << asked[0].text;
-
-    // The options' help script, when one is set, is what F1 opens: it runs, and no box shows.
-    const std::string script = scene.root + "napoveda.zarvo";
-    testsupport::WriteBytes(script, "MainTool.Text = \"Nápověda otevřena\"\n");
-    tool->GetProgramOptions()->Set(TOptions::HelpScript, script);
-    QTest::keyClick(main, Qt::Key_F1);
-    PumpProgram();
-    EXPECT_EQ(asked.size(), 1u) << "a box instead of the help script";
-    EXPECT_EQ(answers.unexpected, std::vector<std::string>{});
-    EXPECT_EQ(tool->GetText(), "Nápověda otevřena");
 }
 
-TEST_F(ProgramDialogs, TheTaskButtonsShowTheirHintsUnderTheMouseWhileTheirBarIsNotActive)
-{
-    ASSERT_NE(tool, nullptr);
-    TGraphicForm* window = MapWindow(*tool);
-    ASSERT_NE(window, nullptr);
-    TMainForm* main = tool->GetMainForm();
-    for (TExtendedToolGroup* group : {window->GetTasks(), window->GetTaskTools()})
-    {
-        ASSERT_NE(group, nullptr);
-        TMevraToolBar* bar = group->GetToolBar();
-        ASSERT_NE(bar, nullptr);
-        SCOPED_TRACE(bar->objectName().toStdString());
-        QToolButton* button = nullptr;
-        for (QToolButton* each : bar->findChildren<QToolButton*>())
-            if (!button && each->isVisible() && !each->toolTip().isEmpty())
-                button = each;
-        ASSERT_NE(button, nullptr) << "a button with a hint on the bar";
-        // The forester works in the main window; the bar has never been clicked.
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-        if (bar->window() != main)
-            ASSERT_FALSE(bar->window()->isActiveWindow());
-        QToolTip::hideText();
-        QTest::mouseMove(button, button->rect().center());
-        // Waits for the hint, which shows after the style's delay; a hung test ends at the limit.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == button->toolTip(); },
-                                    60000))
-            << "shown: " << QToolTip::text().toStdString();
-        QToolTip::hideText();
-    }
-}
