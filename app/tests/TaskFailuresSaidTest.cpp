@@ -142,4 +142,74 @@ TEST_F(TaskFailuresSaid, TheRepairsSayWhatTheyRepaired)
     }
 }
 
+/// A task made to fail through what the user gives it: the root prepared, the answers to its dialogs, and what the
+/// status line and a box must then say.
+struct FailingTask
+{
+    const char* name;
+    const char* task;
+    const char* tool;
+    /// Builds the stand map first (the task needs one).
+    bool standMap;
+    /// Spoils the scene's root copy; answers the folder or file the task's dialog is answered with.
+    std::function<std::string(const std::string& root)> prepare;
+    /// The task's dialog asks for a file (else a folder).
+    bool file;
+    const char* statusStart;
+    const char* boxPart;
+};
+
+/// The managers' table of the demo set made unreadable: every reader of the set's descriptive data fails.
+std::string SpoiledRur98Set(const std::string& root)
+{
+    std::ofstream(root + "Data/Rur98/PHS/OLH.DB", std::ios::binary | std::ios::trunc) << "není tabulka";
+    return root + "Data/Rur98/LHC1";
+}
+
+const std::vector<FailingTask>& FailingTasks()
+{
+    static const std::vector<FailingTask> cases = {
+        {"unit whose managers cannot be read", "Data", "Lesní celek", false, SpoiledRur98Set, false,
+         "Lesní celek se nepodařilo otevřít (chyba 1)", "Nelze otevřít tabulku OLH"},
+        {"age classes from data that cannot be read", "Lesní mapa", "Věkové stupně", true, SpoiledRur98Set, false,
+         "Věkové stupně nejsou obarveny celé: obarveno porostních skupin 0 (viz hlášení)",
+         "Nelze otevřít tabulku OLH"},
+        {"comparison with data that cannot be read", "Kontroly", "Grafika a TAX", true, SpoiledRur98Set, false,
+         "Kontrola grafiky a TAXu nevznikla: popisná data složky ", "Nelze otevřít tabulku OLH"},
+        {"drawing that is not there", "Katastr", "Import DXF", false,
+         [](const std::string& root) { return root + "neni.dxf"; }, true, "Výkres ", "neexistuje"},
+    };
+    return cases;
+}
+
+TEST_F(TaskFailuresSaid, EachTaskWhoseToolFailsSaysSoInTheStatusLineAndABox)
+{
+    for (const FailingTask& c : FailingTasks())
+    {
+        SCOPED_TRACE(c.name);
+        scene.notifier->Clear(); // the boxes of the case before
+        if (c.standMap)
+            program->Run("Lesní mapa", "Porostní mapa");
+        const std::string answer = c.prepare(scene.root);
+        if (c.file)
+            program->tool->SetOnSelectFileEvent(
+                [answer](const std::string&, const std::string&, std::string& chosen, const std::string&) {
+                    chosen = answer;
+                    return true;
+                });
+        else
+            program->answers.Then(ChooseFolder(answer));
+        program->tool->SetText("před úlohou");
+        Trigger(c.task, c.tool);
+        program->tool->SetOnSelectFileEvent(nullptr);
+        EXPECT_EQ(Status().rfind(c.statusStart, 0), 0U) << Status();
+        EXPECT_TRUE(BoxSays(c.boxPart)) << ::testing::PrintToString(Boxes());
+        for (const std::string& text : Boxes())
+            EXPECT_EQ(text.find("Hotovo"), std::string::npos) << text;
+        // The next case starts from the demo root as shipped.
+        app_tests::CopyDemoRoot(scene.root);
+        Restart();
+    }
+}
+
 } // namespace
