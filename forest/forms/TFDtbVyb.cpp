@@ -402,7 +402,17 @@ void TFDtbVyb::Odpoj()
     catch (const SqlError&)
     {
     }
-    // The session lock on the unit goes with the connection: the unit opens again, here or for another user.
+    // The unit's lock is given back before the connection goes: the server drops a closed session's locks only a
+    // moment after the program has moved on, and the user who opens the unit again at once would be refused.
+    // A lock that cannot be given back still goes with the connection.
+    try
+    {
+        if (m_db->Connected())
+            m_db->Unlock(ZamekCelku(m_kod, m_varianta));
+    }
+    catch (const SqlError&)
+    {
+    }
     m_presun.reset();
     m_spojeni = nullptr;
     m_db.reset();
