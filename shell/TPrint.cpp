@@ -114,6 +114,16 @@ void TPrint::DoIt()
         platform::Notify().ShowError(std::string("Problémy s tiskem: ") + error.what());
     }
     session.Finish();
+    CloseEndedDialog();
+}
+
+void TPrint::CloseEndedDialog()
+{
+    // The job has ended here, so the dialog need not wait for its progress timer to notice: a script that prints
+    // and quits at once would otherwise leave the dialog open and its tool never freed.
+    if (TPrintDialogTool* dialog = m_dialog.Get())
+        if (TPrnDlg* form = dialog->GetForm(); form && form->GetStarted())
+            form->TimerTick();
 }
 
 void TPrint::PrintContent(TInterpret& interpret, TPrintDevice& printer)

@@ -56,6 +56,8 @@ private:
     void PrintMultiPageDesktop(TInterpret& interpret, TPrintDevice& printer, TMultiPageDesktop& desktop);
     /// A print dialog for `desktop` on the printer device, run; null (and the job aborted) when it gave no layout.
     TPrintDialogTool* RunDialog(TPrintDevice& printer, TDesktop& desktop, bool singlePage);
+    /// Closes the dialog of a job that has ended (the form shows its end and frees its tool).
+    void CloseEndedDialog();
 
     std::string m_fileName;
     bool m_silent = false;

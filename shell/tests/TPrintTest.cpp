@@ -374,21 +374,21 @@ TEST_F(PaperFromSheet, WithoutASheetThePrintKeepsThePrintersPaper)
     EXPECT_NE(testsupport::PdfInfo(printPath)["Page size"].find("(A4)"), std::string::npos);
 }
 
-/// The progress window a desktop print leaves open.
+/// The progress window of a desktop print.
 using PrintProgressWindow = TPrint;
 
-TEST_F(PrintProgressWindow, DeletedBeforeThePrinterFinishedItTakesThePrintsDialogAlong)
+TEST_F(PrintProgressWindow, ClosesWhenTheJobEndsSoThatAPrintFollowedByTheProgramsEndFreesItsTool)
 {
     envelope->AddElement(NewDesktop(0.2, 0.1));
     UniversalInterpret();
     print->SetFileName(printPath);
     print->SetSilent(true);
     print->DoIt();
+    // A script that prints and quits at once gives the form's timer no turn: the form must not wait for it.
     TPrintDialogTool* dialog = print->GetDialog();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(dialog->GetForm(), nullptr);
-    // As the program's end deletes the windows that are left, before the form's timer saw the printer finish.
-    delete dialog->GetForm();
+    ASSERT_NE(dialog, nullptr) << "the tool goes by its own message";
+    EXPECT_EQ(dialog->GetForm(), nullptr);
+    mainTool.Pump();
     EXPECT_EQ(print->GetDialog(), nullptr);
 }
 
