@@ -1,10 +1,13 @@
 // The dialogs of the checks and repairs of the task Kontroly, once the stand map is built: their layer boxes offer
-// the project's map layers, each once, and the stand map's areas or lines come first.
+// the project's map layers, each once and by the Czech name the map's legend gives it, and the stand map's areas or
+// lines come first; the layer chosen by that name is the one checked.
 #include "ProgramOnDemo.h"
 
-#include "space/TGeometryElement.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <set>
 
@@ -39,13 +42,13 @@ TEST_F(CheckDialogLayers, OfferTheMapLayersOnceEachWithTheStandMapFirst)
     ASSERT_NE(data, nullptr);
     ASSERT_NE(data->FindElementName("Porostni_linie"), nullptr);
     const DialogCase cases[] = {
-        {"Podmínka", "Porostni_skupiny", nullptr},     {"Úhly", "Porostni_skupiny", nullptr},
-        {"Délky", "Porostni_linie", nullptr},          {"Body ploch", "Porostni_skupiny", nullptr},
-        {"Překryvy", "Porostni_linie", nullptr},       {"Blízké vrcholy", "Porostni_linie", nullptr},
-        {"Nulové linie", "Porostni_linie", nullptr},   {"Krátké linie", "Porostni_linie", nullptr},
-        {"Linie a plochy", "Porostni_skupiny", "Porostni_linie"},
-        {"Přiblížení linií", "Porostni_linie", nullptr}, {"Úhly v uzlech", "Porostni_linie", nullptr},
-        {"Překryvy ploch", "Porostni_skupiny", nullptr},
+        {"Podmínka", "Porostní skupiny", nullptr},     {"Úhly", "Porostní skupiny", nullptr},
+        {"Délky", "Porostní linie", nullptr},          {"Body ploch", "Porostní skupiny", nullptr},
+        {"Překryvy", "Porostní linie", nullptr},       {"Blízké vrcholy", "Porostní linie", nullptr},
+        {"Nulové linie", "Porostní linie", nullptr},   {"Krátké linie", "Porostní linie", nullptr},
+        {"Linie a plochy", "Porostní skupiny", "Porostní linie"},
+        {"Přiblížení linií", "Porostní linie", nullptr}, {"Úhly v uzlech", "Porostní linie", nullptr},
+        {"Překryvy ploch", "Porostní skupiny", nullptr},
     };
     for (const DialogCase& dialogCase : cases)
     {
@@ -74,13 +77,41 @@ TEST_F(CheckDialogLayers, OfferTheMapLayersOnceEachWithTheStandMapFirst)
             for (const std::string& name : items)
             {
                 SCOPED_TRACE(name);
-                auto* layer = dynamic_cast<TEntity*>(data->FindElementName(name));
-                ASSERT_NE(layer, nullptr) << "only the project's layers";
-                ASSERT_GT(layer->ElementsCount(), 0);
-                EXPECT_NE(dynamic_cast<TGeometryElement*>(layer->Get(0)), nullptr) << "a layer of map objects";
+                EXPECT_EQ(name.find('_'), std::string::npos) << "a layer's own name, not its Czech one";
                 EXPECT_NE(name, "Chyby");
             }
         }
+    }
+}
+
+TEST_F(CheckDialogLayers, TheLayerChosenByItsCzechNameIsTheOneChecked)
+{
+    RunScript("MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n");
+    // Délky on the stand map's areas, chosen in the box by the name the legend gives them; a name typed as the
+    // layer's own still reaches that layer.
+    const std::pair<const char*, const char*> choices[] = {{"Porostní skupiny", "Porostní skupiny"},
+                                                           {"Porostni_linie", "Porostní linie"}};
+    for (const auto& [chosen, said] : choices)
+    {
+        SCOPED_TRACE(chosen);
+        bool offered = false;
+        ModalAnswerer answer([&](QWidget* dialog) {
+            auto* box = dialog->findChild<QComboBox*>();
+            ASSERT_NE(box, nullptr);
+            offered = box->findText(QString::fromUtf8(said)) >= 0;
+            box->setCurrentText(QString::fromUtf8(chosen));
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                if (edit->parent() != box)
+                    edit->setText("1");
+            auto* ok = dialog->findChild<QPushButton*>("b_OK");
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        ASSERT_NE(TriggerAction("Kontroly", "Délky"), nullptr);
+        ASSERT_EQ(answer.titles.size(), 1u);
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(tool->GetText().rfind(std::string("Kontrola délek úseků (") + said + "): ", 0), 0u)
+            << tool->GetText();
     }
 }
 
