@@ -155,7 +155,7 @@ QWidget* TKatastrPDialog_Form::BuildGroupPanel()
     areaName->setObjectName("l_KUNazev");
     grid->addWidget(areaName, 1, 2);
     QComboBox* group = combo("ed_SkParc", "Sk.parcel", 2);
-    grid->addWidget(new QLabel("Katpar_kod", panel), 3, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8("Kód parcely"), panel), 3, 0);
     auto* category = new QLineEdit(panel);
     category->setObjectName("ed_Kategorie");
     grid->addWidget(category, 3, 1);
@@ -207,7 +207,7 @@ QWidget* TKatastrPDialog_Form::BuildParcelPanel()
     edit("ed_LVC", "LVc");
     QLineEdit* pk = edit("ed_PKCis", "PK Číslo");
     edit("ed_PKPod", "- Podlomení");
-    edit("ed_PK_Dil", "PK_Dil");
+    edit("ed_PK_Dil", "PK díl");
     edit("ed_Kultura", "Kultura");
     edit("ed_SuperID", "Super ID");
     check("cb_PUPFL", "PUPFL");
@@ -217,10 +217,10 @@ QWidget* TKatastrPDialog_Form::BuildParcelPanel()
     QCheckBox* nep = check("cb_NEP", "NEP");
     auto* kind = new QLabel(panel);
     kind->setObjectName("l_PARSKUKN");
-    place(kind, "PAR_SKU_KN:");
+    place(kind, "Druh číslování:");
     edit("ed_Poznamka", "Poznámka:");
-    edit("ed_KATUZE_KOD_PUV", "KATUZE_KOD_PUV");
-    edit("ed_ATR_PUV", "ATR_PUV:");
+    edit("ed_KATUZE_KOD_PUV", "Původní katastr");
+    edit("ed_ATR_PUV", "Původ (přesnost):");
 
     QObject::connect(number, &QLineEdit::textChanged, panel, [this] { NumberEdited(); });
     QObject::connect(pk, &QLineEdit::textChanged, panel, [this] { NumberEdited(); });

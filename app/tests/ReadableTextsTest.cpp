@@ -1,5 +1,6 @@
-// What the forester reads in the program's windows: no empty dialogs, questions that say what they ask, numbers of
-// the map's read-outs with the decimal comma, and paths in the status and protocol lines without doubled slashes.
+// What the forester reads in the program's windows: no empty dialogs, questions that say what they ask, captions in
+// words instead of the data's field names, numbers of the map's read-outs with the decimal comma, and paths in the
+// status and protocol lines without doubled slashes.
 #include "ProgramOnDemo.h"
 
 #include "editing/TPolyElementEditor.h"
@@ -8,8 +9,11 @@
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraImage.h"
 #include "shell/TMevraProject.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +100,35 @@ TEST_F(ReadableTexts, TheLineToolsAskWhetherToKeepAnUnfinishedLineInWords)
         EXPECT_EQ(shown[0].text, asked);
         editor->SetModified(false);
     }
+}
+
+TEST_F(ReadableTexts, TheParcelDialogNamesItsFieldsInWords)
+{
+    // Katastr → Parcela on a parcel of the demo, as a click inside it opens the dialog.
+    TEntity* data = ProjectData();
+    ASSERT_NE(data, nullptr);
+    auto* parcels = dynamic_cast<TEntity*>(data->FindElementName("Parcely"));
+    ASSERT_NE(parcels, nullptr);
+    ASSERT_GT(parcels->ElementsCount(), 0);
+    auto* part = dynamic_cast<TGeometryElement*>(parcels->Get(0));
+    ASSERT_NE(part, nullptr);
+    const TRectangle* extent = part->GetGeometry()->GetRect();
+    ASSERT_NE(extent, nullptr);
+    std::vector<std::string> shown;
+    ModalAnswerer closer([&](QWidget* modal) {
+        shown = Labels(*modal);
+        for (const QCheckBox* box : modal->findChildren<QCheckBox*>())
+            if (box->isVisibleTo(modal))
+                shown.push_back(box->text().toStdString());
+        modal->close();
+    });
+    RunScript("require(\"Lesnik\").DialogParcely(" + std::to_string((extent->GetMinX() + extent->GetMaxX()) / 2) +
+              ", " + std::to_string((extent->GetMinY() + extent->GetMaxY()) / 2) + ")\n");
+    ASSERT_EQ(closer.titles.size(), 1u);
+    for (const char* caption : {"Kód parcely", "Katastr", "Vlastník", "Druh číslování:", "Původní katastr"})
+        EXPECT_TRUE(Holds(shown, caption)) << caption;
+    for (const std::string& text : shown)
+        EXPECT_EQ(text.find('_'), std::string::npos) << "a field's name instead of words: " << text;
 }
 
 TEST_F(ReadableTexts, NumbersOfTheReadOutsTakeTheDecimalComma)
