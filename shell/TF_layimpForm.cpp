@@ -45,7 +45,8 @@ std::string ToUtf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-/// The row buttons: object name, caption, hint and the grid command.
+/// The row buttons: object name, caption, hint and the grid command. A caption says in words what the button does;
+/// the keyword it writes shows in the row.
 struct RowButton
 {
     const char* name;
@@ -61,15 +62,16 @@ const RowButton kRowButtons[] = {
     {"BitBtn5", "!", "Výčtová vlastnost ... seznam hodnot pro kladný výběr",
      &lumaro::LayerImportGrid::ToggleExclamation},
     {"BitBtn6", "-", "Výčtová vlastnost ... seznam hodnot pro záporný výběr", &lumaro::LayerImportGrid::ToggleMinus},
-    {"BitBtn8", "@COLOR", "Nastavení barvy pro vrstvu", &lumaro::LayerImportGrid::PickColor},
-    {"BitBtn9", "@USECOLOR", "Zapnutí/vypnutí použití barvy pro vrstvu", &lumaro::LayerImportGrid::ToggleUseColor},
-    {"BitBtn10", "@SYMBOL", "Nastavení symbolu (značky) pro vrstvu", &lumaro::LayerImportGrid::SetSymbol},
-    {"BitBtn11", "@USESYMBOL", "Zapnutí/vypnutí použití symbolu (značky) pro vrstvu",
+    {"BitBtn8", "Barva", "Nastavení barvy pro vrstvu", &lumaro::LayerImportGrid::PickColor},
+    {"BitBtn9", "Použít barvu", "Zapnutí/vypnutí použití barvy pro vrstvu", &lumaro::LayerImportGrid::ToggleUseColor},
+    {"BitBtn10", "Značka", "Nastavení symbolu (značky) pro vrstvu", &lumaro::LayerImportGrid::SetSymbol},
+    {"BitBtn11", "Použít značku", "Zapnutí/vypnutí použití symbolu (značky) pro vrstvu",
      &lumaro::LayerImportGrid::ToggleUseSymbol},
-    {"BitBtn12", "@CONDITION", "Vložení podmínkového výrazu", &lumaro::LayerImportGrid::SetCondition},
+    {"BitBtn12", "Podmínka", "Vložení podmínkového výrazu", &lumaro::LayerImportGrid::SetCondition},
 };
 
-/// The items of the grid's context menu in order; a null caption is a separator.
+/// The items of the grid's context menu in order, each in words with the keyword it writes; a null caption is a
+/// separator.
 struct MenuItem
 {
     const char* name;
@@ -82,18 +84,18 @@ const MenuItem kMenuItems[] = {
     {"SB_delete", "Smazat řádek", &lumaro::LayerImportGrid::DeleteRow},
     {"Zkrtitcestu1", "Zkrátit cestu", &lumaro::LayerImportGrid::ShortenPath},
     {nullptr, nullptr, nullptr},
-    {"plus1", "+ (přidat/ubrat)", &lumaro::LayerImportGrid::TogglePlus},
-    {"aster1", "*", &lumaro::LayerImportGrid::ReplaceNameByWildcard},
-    {"Ex1", "!", &lumaro::LayerImportGrid::ToggleExclamation},
-    {"minus1", "- (přidat/ubrat)", &lumaro::LayerImportGrid::ToggleMinus},
+    {"plus1", "+ (prohledat i podadresáře)", &lumaro::LayerImportGrid::TogglePlus},
+    {"aster1", "* (všechny soubory toho typu)", &lumaro::LayerImportGrid::ReplaceNameByWildcard},
+    {"Ex1", "! (jen uvedené hodnoty)", &lumaro::LayerImportGrid::ToggleExclamation},
+    {"minus1", "- (kromě uvedených hodnot)", &lumaro::LayerImportGrid::ToggleMinus},
     {nullptr, nullptr, nullptr},
-    {"amper1", "@", &lumaro::LayerImportGrid::SetAmper},
-    {"DRUH1", "@DRUH=", &lumaro::LayerImportGrid::SetDruh},
-    {"COLOR1", "@COLOR=", &lumaro::LayerImportGrid::PickColor},
-    {"USECOLOR1", "@USECOLOR", &lumaro::LayerImportGrid::ToggleUseColor},
-    {"SYMBOL1", "@SYMBOL=", &lumaro::LayerImportGrid::SetSymbol},
-    {"USESYMBOL1", "@USESYMBOL", &lumaro::LayerImportGrid::ToggleUseSymbol},
-    {"CONDITION1", "@CONDITION=", &lumaro::LayerImportGrid::SetCondition},
+    {"amper1", "@ (vlastnost vrstvy)", &lumaro::LayerImportGrid::SetAmper},
+    {"DRUH1", "Druh (@DRUH=)", &lumaro::LayerImportGrid::SetDruh},
+    {"COLOR1", "Barva (@COLOR=)", &lumaro::LayerImportGrid::PickColor},
+    {"USECOLOR1", "Použít barvu (@USECOLOR)", &lumaro::LayerImportGrid::ToggleUseColor},
+    {"SYMBOL1", "Značka (@SYMBOL=)", &lumaro::LayerImportGrid::SetSymbol},
+    {"USESYMBOL1", "Použít značku (@USESYMBOL)", &lumaro::LayerImportGrid::ToggleUseSymbol},
+    {"CONDITION1", "Podmínka (@CONDITION=)", &lumaro::LayerImportGrid::SetCondition},
 };
 
 /// The names of a folder's entries that are folders (or, with `folders` false, regular files), in Czech order.

@@ -1,6 +1,7 @@
 // Data → Import vrstev as a forester finds a folder: the dialog shows the path of the folder it lists (the
 // project's data folder at first), a path typed there and confirmed by Enter is listed, a path that is no folder
-// is said in Czech and the shown one stays, and the kinds of files are named in words.
+// is said in Czech and the shown one stays, and the kinds of files and what the buttons and the rows' menu write into
+// the layers' definitions are named in words.
 #include "ProgramOnDemo.h"
 
 #include "shell/TF_layimpForm.h"
@@ -8,9 +9,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,7 +36,7 @@ TEST_F(LayerImportDialogPath, ThePathIsShownAndATypedOneIsListed)
     std::ofstream(own / "cesty.shp") << "";
 
     std::string shownAtFirst, shownTyped, shownAfterRefusal, folderAfterRefusal;
-    std::vector<std::string> folders, files, kinds;
+    std::vector<std::string> folders, files, kinds, commands;
     program->answers.Then([&](QWidget* modal) {
         auto* form = dynamic_cast<TF_layimpForm*>(modal);
         ASSERT_NE(form, nullptr) << modal->windowTitle().toStdString();
@@ -42,6 +47,12 @@ TEST_F(LayerImportDialogPath, ThePathIsShownAndATypedOneIsListed)
         shownAtFirst = path->text().toStdString();
         for (int i = 0; i < form->InFilter()->count(); ++i)
             kinds.push_back(form->InFilter()->itemText(i).toStdString());
+        for (const QPushButton* button : form->findChildren<QPushButton*>())
+            if (button->isVisible())
+                commands.push_back(button->text().toStdString());
+        for (const QAction* action : form->LayMenu()->actions())
+            if (!action->isSeparator())
+                commands.push_back(action->text().toStdString());
 
         // Typed as a forester types it, then Enter.
         path->setFocus();
@@ -84,6 +95,12 @@ TEST_F(LayerImportDialogPath, ThePathIsShownAndATypedOneIsListed)
     // The kinds of files in words: no word of the program's own.
     for (const std::string& kind : kinds)
         EXPECT_EQ(kind.find("Mevra"), std::string::npos) << kind;
+    // A keyword of the definitions ("@COLOR=") shows only beside the words that say what it does.
+    for (const std::string& command : commands)
+        EXPECT_FALSE(command.size() > 1 && command[0] == '@' && std::isupper(static_cast<unsigned char>(command[1])))
+            << command;
+    for (const char* words : {"Barva", "Použít barvu", "Značka", "Použít značku", "Podmínka", "Barva (@COLOR=)"})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), words), commands.end()) << words;
 }
 
 } // namespace

@@ -123,9 +123,12 @@ TEST_F(TLayerImportDialog, FormShowsTheControlsCaptionsHintsAndMenu)
     std::vector<std::string> menu;
     for (QAction* action : form.LayMenu()->actions())
         menu.push_back(action->isSeparator() ? "|" : action->text().toStdString());
-    EXPECT_EQ(menu, (std::vector<std::string>{"Vložit řádek", "Smazat řádek", "Zkrátit cestu", "|", "+ (přidat/ubrat)",
-                                              "*", "!", "- (přidat/ubrat)", "|", "@", "@DRUH=", "@COLOR=", "@USECOLOR",
-                                              "@SYMBOL=", "@USESYMBOL", "@CONDITION="}));
+    EXPECT_EQ(menu, (std::vector<std::string>{"Vložit řádek", "Smazat řádek", "Zkrátit cestu", "|",
+                                              "+ (prohledat i podadresáře)", "* (všechny soubory toho typu)",
+                                              "! (jen uvedené hodnoty)", "- (kromě uvedených hodnot)", "|",
+                                              "@ (vlastnost vrstvy)", "Druh (@DRUH=)", "Barva (@COLOR=)",
+                                              "Použít barvu (@USECOLOR)", "Značka (@SYMBOL=)",
+                                              "Použít značku (@USESYMBOL)", "Podmínka (@CONDITION=)"}));
     EXPECT_EQ(form.InFilter()->count(), 9);
     EXPECT_EQ(form.InFilter()->itemText(3).toStdString(), "Soubory Shape (ArcView)");
     ASSERT_GT(form.InDrive()->count(), 0);
@@ -196,8 +199,8 @@ TEST_F(TLayerImportDialog, ButtonsAndMenuRunTheRowCommandsOnTheSelectedRow)
     dialogs->ScriptColor(255);
     Click(&form, "BitBtn8");
     EXPECT_EQ(grid.GetLayer(3), "@COLOR=255");
-    Trigger(form.LayMenu(), "@DRUH=");
-    Trigger(form.LayMenu(), "- (přidat/ubrat)");
+    Trigger(form.LayMenu(), "Druh (@DRUH=)");
+    Trigger(form.LayMenu(), "- (kromě uvedených hodnot)");
     EXPECT_EQ(form.OutLayers()->item(3, 0)->text().toStdString(), "-DRUH=255");
     Trigger(form.LayMenu(), "Smazat řádek");
     EXPECT_EQ(form.OutLayers()->rowCount(), 50);
