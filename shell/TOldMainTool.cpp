@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "platform/qt/CursorFile.h"
 #include "platform/qt/QtApplication.h"
+#include "outside/zarvo/ScriptHost.h"
 #include "shell/DisplayedPaths.h"
 #include "shell/OptionsFile.h"
 #include "shell/PlugInLibraries.h"
@@ -325,6 +326,16 @@ void TOldMainTool::RunHelp(TMevraMessage*&, bool& handled)
     if (options && options->HasPropertyByName("HelpScript"))
         if (const std::string script = options->GetPropertyStringByName("HelpScript"); !script.empty())
         {
+            // A script that is not there is named in words, not in the script host's report.
+            const std::string path = zarvo::ExpandScriptPath(script);
+            if (!platform::FindCaseInsensitive(path))
+            {
+                platform::Notify().ShowInformation("Skript nápovědy " + shell::WithSingleSlashes(path) +
+                                                       " nelze nalézt. Skript nápovědy se nastavuje ve Vlastnostech "
+                                                       "aplikace.",
+                                                   "Nápověda k programu");
+                return;
+            }
             PostTextMsg(tm_RunScript, script, this);
             return;
         }

@@ -1,7 +1,7 @@
 // The running program asks its questions in message boxes under its title, not in the older dialogs with an
 // editable text: the program is started on a copy of the demo root through its own start (what follows the Qt
 // platform's services), so the notifier is the one that start installs, and the boxes are answered by clicking
-// their buttons; F1 answers with a box that says where the guide is.
+// their buttons; F1 runs the help script the options name, or says in a box where the guide is.
 #include "ProgramOnDemo.h"
 
 #include "platform/Notifier.h"
@@ -9,6 +9,8 @@
 #include "shell/ProgramStart.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMevraProject.h"
+#include "shell/TOptions.h"
+#include "testsupport/TempFolder.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -171,3 +173,34 @@ TEST_F(ProgramDialogs, F1SaysWhereTheGuideIs)
     EXPECT_TRUE(std::filesystem::is_regular_file(guide.captured(1).toStdString())) << asked[0].text;
 }
 
+
+TEST_F(ProgramDialogs, F1RunsTheHelpScriptOnceOneIsSet)
+{
+    ASSERT_NE(tool, nullptr);
+    TMainForm* main = tool->GetMainForm();
+    ASSERT_NE(main, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+    // The options' help script, when one is set, is what F1 opens: it runs, and no box shows.
+    const std::string script = scene.root + "napoveda.zarvo";
+    testsupport::WriteBytes(script, "MainTool.Text = \"Nápověda otevřena\"\n");
+    tool->GetProgramOptions()->Set(TOptions::HelpScript, script);
+    QTest::keyClick(main, Qt::Key_F1);
+    PumpProgram();
+    EXPECT_EQ(asked.size(), 0u) << "a box instead of the help script";
+    EXPECT_EQ(answers.unexpected, std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Nápověda otevřena");
+
+    // A help script that is not there is named in a box.
+    tool->SetText("");
+    answers.Then(Click("OK"));
+    tool->GetProgramOptions()->Set(TOptions::HelpScript, scene.root + "chybi.zarvo");
+    QTest::keyClick(main, Qt::Key_F1);
+    PumpProgram();
+    EXPECT_TRUE(answers.AllGiven()) << "F1 said nothing";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, "Nápověda k programu – Ryx");
+    EXPECT_EQ(asked[0].text.rfind("Skript nápovědy " + scene.root + "chybi.zarvo nelze nalézt.", 0), 0u)
+        << asked[0].text;
+}
