@@ -30,6 +30,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace forestplan {
 
@@ -233,13 +235,14 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
                                            "beze změny.");
         return nullptr;
     }
-    // Saving the code sets rewrites the tables of organisation levels, management sets and special-purpose forests
-    // from them: the set's own rows are read first, and the file's join them.
+    // Saving the code sets rewrites the tables of organisation levels, management sets, special-purpose forests and
+    // MZD rules from them: the set's own rows are read first, and the file's join them.
     try
     {
         forest_sources::NactiOrganizacniUrovne_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
         forest_sources::NactiHospodarskeSoubory_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
         forest_sources::NactiSCHUBezDoplneni_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
+        forest_sources::NactiMZDBezDoplneni_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
     }
     catch (const std::exception& failure)
     {
@@ -488,6 +491,57 @@ void NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit)
     TCiselMevra* codeSets = unit.GetCiselMevra();
     NactiRadekSady(element, codeSets ? codeSets->GetCisHs() : nullptr, forest::plan::ElementKind::ManagementSet,
                    "CISLO_HS", std::string(platform::Trim(element.Value("CISLO_HS"), " ")));
+}
+
+namespace {
+
+/// The values a text joins with "$"; one empty value for an empty text.
+std::vector<std::string> Joined(const std::string& text)
+{
+    std::vector<std::string> values(1);
+    for (const char c : text)
+        if (c == '$')
+            values.emplace_back();
+        else
+            values.back() += c;
+    return values;
+}
+
+} // namespace
+
+void NactiMZDzXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TCiselMevra* codeSets = unit.GetCiselMevra();
+    TMZDHospSoubMN* rules = codeSets ? codeSets->GetMZDHospSoub() : nullptr;
+    const std::string cislo(platform::Trim(element.Value("CISLO_HS"), " "));
+    if (!rules || cislo.empty())
+        return;
+    const std::string mzd(platform::Trim(element.Value("MZD"), " "));
+    // A row joining several species or site types with "$" stands for one rule of each, as the set's rows do.
+    for (const std::string& species : Joined(element.Value("DR_ZKR")))
+        for (const std::string& type : Joined(element.Value("LT_SLT")))
+        {
+            const std::string drevina(platform::Trim(species, " "));
+            const std::string typ(platform::Trim(type, " "));
+            if (drevina.empty())
+                continue;
+            // A rule the set already holds for the species and site type keeps its own MZD.
+            bool known = false;
+            for (int i = 0; i < rules->ElementsCount() && !known; ++i)
+                if (auto* rule = dynamic_cast<TMZDHospSoub*>(rules->Get(i)))
+                    known = std::to_string(rule->GetCISLO_HS()) == cislo && rule->GetDR_ZKR() == drevina &&
+                            rule->GetLT_SLT() == typ;
+            if (known)
+                continue;
+            rules->SetNovyPrvekVzdy(cislo + " - " + mzd);
+            if (auto* added = dynamic_cast<TMZDHospSoub*>(rules->GetAktualniPrvek()))
+            {
+                SetPropStringByName(added, "CISLO_HS", cislo);
+                SetPropStringByName(added, "MZD", mzd);
+                added->SetDR_ZKR(drevina);
+                added->SetLT_SLT(typ);
+            }
+        }
 }
 
 void NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit)

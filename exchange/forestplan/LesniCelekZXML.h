@@ -105,6 +105,10 @@ void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, in
 /// A management set (HS) into the unit's code sets, where the set saves it, each attribute into the property the
 /// plan's table names; a number the sets already hold keeps its own row, and a row without a number is left out.
 void NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit);
+/// An MZD rule (MZD: CISLO_HS, MZD, DR_ZKR, LT_SLT) into the unit's code sets, one rule for each species and site
+/// type the row joins with "$"; a rule the sets already hold for the management set, species and site type keeps
+/// its own MZD, and a row without a management set or species is left out.
+void NactiMZDzXML(const XmlElement& element, TLesniCelek& unit);
 /// A special-purpose forest (SCHU) into the unit's code sets in the same way, named by its code.
 void NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit);
 

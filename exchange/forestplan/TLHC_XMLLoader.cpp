@@ -519,6 +519,12 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
             forestplan::NactiSCHUzXML(element, *unit);
         m_mode = Mode::Off;
     }
+    else if (tag == "MZD")
+    {
+        if (unit)
+            forestplan::NactiMZDzXML(element, *unit);
+        m_mode = Mode::Off;
+    }
     else if (tag == "OU1" || tag == "OU2")
     {
         if (unit)

@@ -13,7 +13,10 @@
 #include "platform/db/Table.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <set>
 #include <utility>
 #include <vector>
@@ -188,6 +191,36 @@ void NactiMZD(TMZDHospSoubMN& set, Table& table)
     set.Rozvin();
 }
 
+/// The MZD rules as the set's table keeps them: the rules of one management set, MZD and site type in one row of
+/// up to ten species, in the order the rules come, a row of more than ten species continued in the next.
+std::vector<RadekMZD> SbalMZD(TMZDHospSoubMN& set)
+{
+    std::vector<RadekMZD> rows;
+    std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::size_t>> byKey;
+    for (int i = 0; i < set.ElementsCount(); ++i)
+    {
+        TElement& rule = *set.Get(i);
+        const std::string species(platform::Trim(Vlastnost(rule, "DR_ZKR"), " "));
+        const std::string cislo = Vlastnost(rule, "CISLO_HS");
+        const std::string mzd = Vlastnost(rule, "MZD");
+        const std::string lt(platform::Trim(Vlastnost(rule, "LT_SLT"), " "));
+        std::vector<std::size_t>& own = byKey[{cislo, mzd, lt}];
+        const bool known = std::any_of(own.begin(), own.end(), [&](std::size_t at) {
+            const std::vector<std::string>& held = rows[at].dreviny;
+            return std::find(held.begin(), held.end(), species) != held.end();
+        });
+        if (known || species.empty())
+            continue;
+        if (own.empty() || rows[own.back()].dreviny.size() == kDrevinVRadkuMZD)
+        {
+            own.push_back(rows.size());
+            rows.push_back({cislo, mzd, lt, {}});
+        }
+        rows[own.back()].dreviny.push_back(species);
+    }
+    return rows;
+}
+
 /// Reads the special-purpose forests; with `sNenim`, the row "Není SCHU" is added when the table has no code 0.
 void NactiSCHU(TCisSCHUMN& set, Table& table, bool sNenim = true)
 {
@@ -317,6 +350,23 @@ void UlozPodlePopisu(TLesniMnozina& set, Table& table, forest::plan::ElementKind
                     t.Cancel();
             }
         }
+    });
+}
+
+void UlozMZD(TMZDHospSoubMN& set, Table& table)
+{
+    const std::vector<RadekMZD> rows = SbalMZD(set);
+    Prepis(table, [&rows](Table& t) {
+        for (const RadekMZD& row : rows)
+            PridejRadek(t, [&] {
+                Zapis(t, "Cislo_HS", row.cisloHs);
+                for (std::size_t i = 0; i < row.dreviny.size(); ++i)
+                    Zapis(t, ("Mel_dr" + std::to_string(i + 1)).c_str(), row.dreviny[i]);
+                Zapis(t, "MZD", row.mzd);
+                // The reader takes blanks and commas for separators of site types: a joined one goes back with
+                // commas.
+                Zapis(t, "LT", NahradZnak('$', row.lt, ","));
+            });
     });
 }
 
@@ -497,6 +547,18 @@ void NactiHospodarskeSoubory_DB98(TCiselMevra& sady, TOvr98& modul)
         NactiHS(*managementSets, modul.TB_HS);
 }
 
+void NactiMZDBezDoplneni_DB98(TCiselMevra& sady, TOvr98& modul)
+{
+    if (TMZDHospSoubMN* rules = sady.GetMZDHospSoub(); rules && !MaPrvky(rules))
+        NactiMZD(*rules, modul.TB_MEL_DREV);
+}
+
+std::vector<RadekMZD> SbalMZD(TCiselMevra& sady)
+{
+    TMZDHospSoubMN* rules = sady.GetMZDHospSoub();
+    return rules ? SbalMZD(*rules) : std::vector<RadekMZD>();
+}
+
 void NactiSCHUBezDoplneni_DB98(TCiselMevra& sady, TOvr98& modul)
 {
     if (!MaPrvky(sady.GetCisSCHU()))
@@ -548,6 +610,8 @@ void UlozCiselMevra_DB98(TCiselMevra& sady, TOvr98& modul)
         UlozOLH(*sady.GetOLHMN(), modul.TB_OLH);
     if (MaPrvky(sady.GetMajetky()))
         UlozMajetky(*sady.GetMajetky(), modul.TB_Majetky);
+    if (MaPrvky(sady.GetMZDHospSoub()))
+        UlozMZD(*sady.GetMZDHospSoub(), modul.TB_MEL_DREV);
 }
 
 std::string NahradMezery(std::string_view text, std::string_view nahrada)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TCiselMevra;
 class tciselnik;
@@ -45,6 +47,29 @@ void NactiSCHUBezDoplneni_DB98(TCiselMevra& sady, TOvr98& modul);
 /// Rewrites `CisSCHU` from the code set when the set holds a row; the table layer's error when it cannot.
 void UlozSCHU_DB98(TCiselMevra& sady, TOvr98& modul);
 
+/// Reads the set's MZD rules (`MEL_DREV`) into the code set while it is still empty, expanded by species and site
+/// type, so that the rules a unit read from outside brings join the set's own.
+void NactiMZDBezDoplneni_DB98(TCiselMevra& sady, TOvr98& modul);
+
+/// How many species one row of `MEL_DREV` holds.
+inline constexpr std::size_t kDrevinVRadkuMZD = 10;
+
+/// A row of `MEL_DREV`: a management set's MZD for its species on one site type.
+struct RadekMZD
+{
+    std::string cisloHs;
+    std::string mzd;
+    std::string lt;
+    std::vector<std::string> dreviny;
+};
+
+/**
+ * The MZD rules of the code set as the table keeps them: the rules of one management set, MZD and site type joined
+ * into one row of up to ten species in the order they come (a species given twice once), more species continued in
+ * another row. Reading such rows and expanding them gives the rules back.
+ */
+std::vector<RadekMZD> SbalMZD(TCiselMevra& sady);
+
 /**
  * Names every cadastral territory from `KatasCel.DB` of the folder (found without regard to letter case, opened
  * read-only): the name of the row with exactly that code, else "Není v seznamu.". A missing file raises the table
@@ -55,7 +80,7 @@ void DoplnNazvyKatastru(TCiselMevra& sady, const std::string& adresarCiselniku);
 void DoplnNazvyKatastru(TCiselMevra& sady);
 
 /**
- * Rewrites the plan's code tables from the code sets: each table is emptied and filled row by row, then opened
+ * Rewrites the plan's code tables from the code sets (the MZD rules collapsed by `SbalMZD`): each table is emptied and filled row by row, then opened
  * shared again. A table whose set holds no element is left as it is. `OLH` gets its columns `ICO_RC`, `OKR_URAD`
  * and `CIS_LIC` first when it lacks them; when they cannot be added, "Nelze rozšířit tabulku OLH" is shown and the
  * table keeps its rows.

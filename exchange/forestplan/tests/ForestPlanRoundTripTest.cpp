@@ -582,8 +582,9 @@ const PhsDifference kPhsDifferences[] = {
     {"TAB_HS", "still lost on the way out: the XML's HS rows come from the plan folder's file of management sets, "
                "never from the set's TAB_HS (a file's HS rows do reach the set: PlanRoundTrip)",
      [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
-    {"MEL_DREV", "still lost: the file's MZD rows are the rules expanded by management set; the reader leaves them out",
-     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
+    {"MEL_DREV", "the file's MZD rows are built anew by the writer from the stands' management sets and site types, "
+                 "not from the set's table: the set keeps the file's rules (PlanRoundTrip shows them come back)",
+     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return !after.empty(); }},
     {"OLH", "the set holds the managers its stands name, by code; the file carries no manager's name",
      [](const std::vector<std::string>& before, const std::vector<std::string>& after) {
          return after.size() == before.size();
@@ -618,6 +619,47 @@ TEST_F(OrganisationLevelsRoundTrip, TheCodeTablesBesideTheSetComeBackOrAreNamed)
                              ::testing::PrintToString(after));
     }
     EXPECT_TRUE(report.empty()) << ::testing::PrintToString(report);
+}
+
+/// The MZD rules of a file, each "CISLO_HS MZD DR_ZKR LT_SLT", sorted.
+std::vector<std::string> MzdRules(const std::string& text)
+{
+    std::vector<std::string> rules;
+    const auto value = [&](const char* name) { return forestplan_tests::Attribute(text, "MZD", name); };
+    const std::vector<std::string> sets = value("CISLO_HS");
+    const std::vector<std::string> mzd = value("MZD");
+    const std::vector<std::string> species = value("DR_ZKR");
+    const std::vector<std::string> types = value("LT_SLT");
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        rules.push_back(sets[i] + " " + mzd[i] + " " + species[i] + " " + types[i]);
+    std::sort(rules.begin(), rules.end());
+    return rules;
+}
+
+/// The MZD rules a set's MEL_DREV holds as pxlib reads it, each row expanded by its species, as MzdRules.
+std::vector<std::string> MzdRules(const testsupport::Rur98SetBuilder& set, std::size_t& widest)
+{
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(set.File("MEL_DREV"));
+    std::vector<std::string> rules;
+    widest = 0;
+    for (const auto& record : view.records)
+    {
+        const auto column = [&](const std::string& name) {
+            const int at = FieldIndex(view, name);
+            return at < 0 ? std::string() : Trimmed(record[static_cast<std::size_t>(at)]);
+        };
+        std::size_t count = 0;
+        for (int i = 1; i <= 10; ++i)
+            if (const std::string species = column("Mel_dr" + std::to_string(i)); !species.empty())
+            {
+                rules.push_back(std::to_string(Number(column("Cislo_HS"))) + " " + column("MZD") + " " + species +
+                                " " + column("LT"));
+                ++count;
+            }
+        widest = std::max(widest, count);
+    }
+    std::sort(rules.begin(), rules.end());
+    return rules;
 }
 
 /// The data tables of the tree whose records the plan's table names one column each of.
@@ -737,6 +779,11 @@ TEST_F(PlanRoundTrip, EveryAttributeOfTheTableComesBackOrItsRowSaysWhy)
         EXPECT_GT(Elements(first, element), 0) << element << " is not on the road";
         EXPECT_EQ(Elements(again, element), Elements(first, element)) << element;
     }
+
+    // The file's MZD rules, one a species, are kept in the set's rows of up to ten species and come back.
+    std::size_t widest = 0;
+    EXPECT_EQ(MzdRules(target, widest), MzdRules(first));
+    EXPECT_EQ(widest, 10u) << "a site type of more than ten species fills a row and goes on in the next";
 
     // The set: every column as the source holds it, or as its row's change makes it.
     const std::map<std::string, Records> before = ReadSet(source);

@@ -329,6 +329,69 @@ TEST_F(UlozCiselMevra_DB98, CodeSetsRewriteTheirTables)
     EXPECT_EQ(Values(*fresh->GetOrgUr1(), "Popis"), std::vector<std::string>{"Polesí"});
 }
 
+/// Each MZD rule of a set as "CISLO_HS MZD DR_ZKR LT_SLT", sorted.
+std::vector<std::string> MzdRules(TMZDHospSoubMN& rules)
+{
+    std::vector<std::string> all;
+    for (int i = 0; i < rules.ElementsCount(); ++i)
+    {
+        TElement& rule = *rules.Get(i);
+        all.push_back(rule.GetPropertyStringByName("CISLO_HS") + " " + rule.GetPropertyStringByName("MZD") + " " +
+                      rule.GetPropertyStringByName("DR_ZKR") + " " + rule.GetPropertyStringByName("LT_SLT"));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+TEST_F(UlozCiselMevra_DB98, MzdRulesOneASpeciesAreKeptTenSpeciesARowAndReadBack)
+{
+    forest_sources::TOvr98& module = Open();
+    TMZDHospSoubMN& rules = *m_sets->GetMZDHospSoub();
+    const auto add = [&](const char* set, const char* mzd, const std::string& species, const char* type) {
+        rules.SetNovyPrvekVzdy(std::string(set) + " - " + mzd);
+        TElement& rule = *rules.GetAktualniPrvek();
+        rule.SetPropertyStringByName("CISLO_HS", set);
+        rule.SetPropertyStringByName("MZD", mzd);
+        rule.SetPropertyStringByName("DR_ZKR", species);
+        rule.SetPropertyStringByName("LT_SLT", type);
+    };
+    // Twelve species of one set, MZD and site type; the same species on another type, with another MZD and in
+    // another set; one given twice.
+    for (int i = 1; i <= 12; ++i)
+        add("21", "25", "D" + std::to_string(i), "3K");
+    add("21", "25", "BK", "4S");
+    add("21", "30", "BK", "3K");
+    add("41", "25", "BK", "3K");
+    add("21", "25", "D1", "3K");
+    const std::vector<std::string> before = MzdRules(rules);
+
+    using Row = std::vector<std::string>;
+    std::vector<Row> rows;
+    for (const forest_sources::RadekMZD& row : forest_sources::SbalMZD(*m_sets))
+    {
+        Row cells = {row.cisloHs, row.mzd, row.lt};
+        cells.insert(cells.end(), row.dreviny.begin(), row.dreviny.end());
+        rows.push_back(cells);
+    }
+    const std::vector<Row> expected = {
+        {"21", "25", "3K", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "D10"},
+        {"21", "25", "3K", "D11", "D12"},
+        {"21", "25", "4S", "BK"},
+        {"21", "30", "3K", "BK"},
+        {"41", "25", "3K", "BK"},
+    };
+    EXPECT_EQ(rows, expected);
+
+    forest_sources::UlozCiselMevra_DB98(*m_sets, module);
+    const dbtest::PxlibView table = dbtest::ReadWithPxlib(m_builder.File("MEL_DREV"));
+    EXPECT_EQ(table.recordCount, 5);
+    auto fresh = kernel::MakeElement<TCiselMevra>();
+    forest_sources::NactiCiselMevra_DB98(*fresh, module);
+    std::vector<std::string> once = before;
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(MzdRules(*fresh->GetMZDHospSoub()), once);
+}
+
 TEST_F(NastavCiselnik_DB98, StoreReadsTheModulesTables)
 {
     forest_sources::TOvr98& module = Open();
