@@ -1,13 +1,15 @@
 // The running program asks its questions in message boxes under its title, not in the older dialogs with an
 // editable text: the program is started on a copy of the demo root through its own start (what follows the Qt
 // platform's services), so the notifier is the one that start installs, and the boxes are answered by clicking
-// their buttons; F1 runs the help script the options name, or says in a box where the guide is.
+// their buttons; F1 runs the help script the options name, or says in a box where the guide is, and the task
+// buttons show their hints under the mouse.
 #include "ProgramOnDemo.h"
 
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "shell/ProgramStart.h"
 #include "shell/TMevraConfirmDialog.h"
+#include "shell/ControlWidgets.h"
 #include "shell/TMevraProject.h"
 #include "shell/TOptions.h"
 #include "testsupport/TempFolder.h"
@@ -16,6 +18,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +208,70 @@ TEST_F(ProgramDialogs, F1RunsTheHelpScriptOnceOneIsSet)
     EXPECT_EQ(asked[0].caption, "Nápověda k programu – Ryx");
     EXPECT_EQ(asked[0].text.rfind("Skript nápovědy " + scene.root + "chybi.zarvo nelze nalézt.", 0), 0u)
         << asked[0].text;
+}
+
+TEST_F(ProgramDialogs, TheTaskButtonsShowTheirHintsUnderTheMouseWhileTheirBarIsNotActive)
+{
+    ASSERT_NE(tool, nullptr);
+    TGraphicForm* window = MapWindow(*tool);
+    ASSERT_NE(window, nullptr);
+    TMainForm* main = tool->GetMainForm();
+    ASSERT_NE(main, nullptr);
+    // The bars have never been clicked: the forester works in the main window, or in another one (here one of its
+    // own, none of the program's bars belongs to it). A window activated settles only once its events were
+    // delivered, and an activation puts a hint's timer to sleep: the hover starts after that.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle("Jiné okno");
+    elsewhere.setGeometry(1500, 800, 200, 100);
+    elsewhere.show();
+    const auto workIn = [](QWidget& active) {
+        active.activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &active; }, 60000);
+    };
+    struct Case
+    {
+        const char* task; // chosen before, or none
+        QWidget* active;
+    };
+    // The bars as the program starts, then with the tools of another task chosen.
+    for (const Case& hover : {Case{"", main}, Case{"", &elsewhere}, Case{"Kontroly", &elsewhere}})
+    {
+        SCOPED_TRACE(std::string(hover.task) + " in " + hover.active->windowTitle().toStdString());
+        if (*hover.task)
+        {
+            TMevraAction* chosen = ActionCaptioned(window->GetTasks()->Actions(), hover.task);
+            ASSERT_NE(chosen, nullptr);
+            chosen->trigger();
+            PumpProgram();
+        }
+        ASSERT_TRUE(workIn(*hover.active));
+        for (TExtendedToolGroup* group : {window->GetTasks(), window->GetTaskTools()})
+        {
+            ASSERT_NE(group, nullptr);
+            TMevraToolBar* bar = group->GetToolBar();
+            ASSERT_NE(bar, nullptr);
+            SCOPED_TRACE(bar->objectName().toStdString());
+            ASSERT_TRUE(bar->isWindow()) << "the bar floats beside the map";
+            ASSERT_NE(QApplication::activeWindow(), bar);
+            QWindow* barWindow = bar->windowHandle();
+            ASSERT_NE(barWindow, nullptr);
+            int hovered = 0;
+            for (QToolButton* button : bar->findChildren<QToolButton*>())
+            {
+                if (!button->isVisible() || button->toolTip().isEmpty())
+                    continue;
+                SCOPED_TRACE(button->toolTip().toStdString());
+                ++hovered;
+                QToolTip::hideText();
+                // The window system's move onto the button, as the mouse makes it.
+                QTest::mouseMove(barWindow, button->mapTo(bar, button->rect().center()));
+                // Waits for the hint, which shows after the style's delay; a hung test ends at the limit.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return QToolTip::isVisible() && QToolTip::text() == button->toolTip(); }, 60000))
+                    << "shown: " << QToolTip::text().toStdString();
+            }
+            EXPECT_GT(hovered, 1) << "the bar's buttons with hints";
+            QToolTip::hideText();
+        }
+    }
 }
