@@ -16,6 +16,7 @@
 #include "forest/model/TPorost.h"
 #include "forest/model/TPoskozeni.h"
 #include "forest/model/TZalesneni.h"
+#include "forest/model/XmlValues.h"
 #include "forest/sources/Rur98CodeLists.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
@@ -65,29 +66,32 @@ void ShowFailure(const std::string& prefix, TElement& element)
     platform::Notify().ShowInformation(prefix + Designation(element));
 }
 
-/// Fills the element from the attributes; a failure is shown with the prefix and the element's designation.
-void Fill(TObecnyLesniPrvek& element, const XmlElement& xml, const std::string& prefix)
+/// Fills the element from the attributes; each value refused is shown, and a failure of the whole filling with
+/// the prefix and the element's designation. Answers the count of failures shown.
+int Fill(TObecnyLesniPrvek& element, const XmlElement& xml, const std::string& prefix)
 {
     try
     {
-        element.NactiVlastnostiZXML(xml.Items());
+        return forest::NactiVlastnostiZXML(element, xml.Items(), xml.Tag());
     }
     catch (const std::exception&)
     {
         ShowFailure(prefix, element);
+        return 1;
     }
 }
 
-/// A new element of class T named `name` in `set` (made current there) and filled; null without a set.
+/// A new element of class T named `name` in `set` (made current there) and filled, the failures shown while filling
+/// added to `failures`; null without a set.
 template <class T>
-T* Build(TLesniMnozina* set, const std::string& name, const XmlElement& xml, const std::string& prefix)
+T* Build(TLesniMnozina* set, const std::string& name, const XmlElement& xml, const std::string& prefix, int& failures)
 {
     if (!set)
         return nullptr;
     auto* element = kernel::NewElement<T>();
     element->SetName(name);
     set->AddElement(element);
-    Fill(*element, xml, prefix);
+    failures += Fill(*element, xml, prefix);
     return element;
 }
 
@@ -290,13 +294,13 @@ bool UkonciLesniCelek(PripravenyCelek& unit)
     return true;
 }
 
-void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)
+int NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)
 {
     TLHC* header = unit.GetLHC();
-    Fill(*header, element, "Chyba při načítání ");
+    const int failures = Fill(*header, element, "Chyba při načítání ");
     header->SetRId(1);
     if (!modul)
-        return;
+        return failures;
     try
     {
         forest_sources::UlozLHC_DB98(*header, *modul);
@@ -308,96 +312,118 @@ void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::
         if (!modul->Ukladani)
             throw;
     }
+    return failures;
 }
 
-void NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)
+int NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)
 {
     TOddeleniMN* set = unit.GetLHC()->GetOddeleniMN();
     if (set->GetPocetPrvku() > 0)
         SaveCompartment(unit, modul);
-    Build<TOddeleni>(set, element.Value("ODD"), element, "Chyba při načítání ");
+    int failures = 0;
+    Build<TOddeleni>(set, element.Value("ODD"), element, "Chyba při načítání ", failures);
+    return failures;
 }
 
-void NactiDilecZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiDilecZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TOddeleni* compartment = unit.GetLHC()->AktualniOddeleniVzdy();
     Build<TDilec>(compartment ? compartment->GetDilecMN() : nullptr, element.Value("DIL"), element,
-                  "chyba při načítání dilce: ");
+                  "chyba při načítání dilce: ", failures);
+    return failures;
 }
 
-void NactiPorostZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiPorostZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TDilec* subCompartment = unit.GetLHC()->AktualniDilecVzdy();
+    int failures = 0;
     Build<TPorost>(subCompartment ? subCompartment->GetPorostMN() : nullptr, element.Value("POR"), element,
-                   "chyba při načítání porostu: ");
+                   "chyba při načítání porostu: ", failures);
     // The file names a stand's owner before the owner's kind: an owner its name brought in without a kind takes
     // the kind of the stand read whole.
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
     TCiselMevra* codeSets = unit.GetCiselMevra();
     TmajetkyMN* owners = codeSets ? codeSets->GetMajetky() : nullptr;
     if (!stand || !owners || element.Value("MAJ_NAZ").empty())
-        return;
+        return failures;
     const std::string code(platform::Trim(stand->GetMAJ_KOD(), " "));
     for (int i = 0; i < owners->ElementsCount(); ++i)
         if (TElement* owner = owners->Get(i);
             owner && platform::Trim(GetPropStringByName(owner, "MAJ_KOD_C"), " ") == code &&
             platform::Trim(GetPropStringByName(owner, "MAJ_DRUH_C"), " ") == "0")
             SetPropStringByName(owner, "MAJ_DRUH_C", std::to_string(stand->GetMAJ_DRUH()));
+    return failures;
 }
 
-void NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
     Build<TKategorie1>(stand ? stand->GetKategorie1MN() : nullptr, element.Value("KATEGORIE"), element,
-                       "chyba při načítání kategorie: ");
+                       "chyba při načítání kategorie: ", failures);
+    return failures;
 }
 
-void NactiSkupinuZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiSkupinuZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
     Build<TPorostniSkupina>(stand ? stand->GetPorostniSkupinaMN() : nullptr, element.Value("PSK"), element,
-                            "chyba při načítání  por.skupiny: ");
+                            "chyba při načítání  por.skupiny: ", failures);
+    return failures;
 }
 
-void NactiBezlesiZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiBezlesiZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
     Build<TBezlesi>(stand ? stand->GetBezlesiMN() : nullptr, element.Value("BZL"), element,
-                    "chyba při načítání bezlesí: ");
+                    "chyba při načítání bezlesí: ", failures);
+    return failures;
 }
 
-void NactiJinyPozemekZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiJinyPozemekZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
     Build<TJinyPozemek>(stand ? stand->GetJinyPozemekMN() : nullptr, element.Value("JP"), element,
-                        "chyba při načítání jiného pozemku: ");
+                        "chyba při načítání jiného pozemku: ", failures);
+    return failures;
 }
 
-void NactiOstatniZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiOstatniZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
     const std::string name = element.Has("OST") ? element.Value("OST") : element.Value("OP");
-    Build<TOstatni>(stand ? stand->GetOstatniMN() : nullptr, name, element, "chyba při načítání ostatního pozemku: ");
+    Build<TOstatni>(stand ? stand->GetOstatniMN() : nullptr, name, element,
+                    "chyba při načítání ostatního pozemku: ", failures);
+    return failures;
 }
 
-void NactiEtazZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiEtazZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TPorostniSkupina* group = unit.GetLHC()->AktualniSkupinaVzdy();
-    Build<TEtaz>(group ? group->GetEtazMN() : nullptr, element.Value("ETAZ"), element, "chyba při načítání Etaze: ");
+    Build<TEtaz>(group ? group->GetEtazMN() : nullptr, element.Value("ETAZ"), element,
+                 "chyba při načítání Etaze: ", failures);
+    return failures;
 }
 
-void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TEtaz* storey = unit.GetLHC()->AktualniEtazVzdy();
     TDrevina* tree = nullptr;
+    int failures = 0;
     {
         // The file states volumes under bark, as the writer gives them; the model keeps them over bark.
         const forest::PrepocetBezKuryScope underBark(true);
         tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, element.Value("DR_ZKR"), element,
-                               "chyba při načítání dreviny: ");
+                               "chyba při načítání dreviny: ", failures);
     }
     if (!tree)
-        return;
+        return failures;
     try
     {
         tree->DopoctiTabulkoveUdaje();
@@ -405,16 +431,19 @@ void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
     catch (const std::exception&)
     {
         ShowFailure("chyba při dopořítávání údajů dreviny: ", *tree);
+        ++failures;
     }
+    return failures;
 }
 
-void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TEtaz* storey = unit.GetLHC()->AktualniEtazVzdy();
+    int failures = 0;
     TZalesneni* row = Build<TZalesneni>(storey ? storey->GetZalesneniMN() : nullptr, element.Value("DR_ZAL"), element,
-                                        "chyba při načítání zalesnení: ");
+                                        "chyba při načítání zalesnení: ", failures);
     if (!row)
-        return;
+        return failures;
     // The row's species is its ZAL_DR, which the format calls DR_ZAL: without it the row is saved without a species
     // and dropped as empty when the unit is written.
     if (const std::string species = element.Value("DR_ZAL"); !species.empty())
@@ -427,6 +456,7 @@ void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
     catch (const std::exception&)
     {
         ShowFailure("chyba při dopočítávání zalesnění: ", *row);
+        ++failures;
         try
         {
             CompleteAfforestation(*row, *storey, shareGiven);
@@ -436,13 +466,16 @@ void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
             // The second failure ends the element.
         }
     }
+    return failures;
 }
 
-void NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit)
 {
+    int failures = 0;
     TDrevina* tree = unit.GetLHC()->AktualniDrevinaVzdy();
     Build<TPoskozeni>(tree ? tree->GetPoskozeniMN() : nullptr, element.Value("POSKOZ_D"), element,
-                      "chyba při načítání poškození: ");
+                      "chyba při načítání poškození: ", failures);
+    return failures;
 }
 
 void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, int level)

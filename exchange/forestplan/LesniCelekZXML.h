@@ -23,8 +23,9 @@ class TableSetSaving;
  * begins).
  *
  * Each builder creates its object, names it, adds it to the set of the current parent (which makes it current) and
- * fills it through the published properties (TObecnyLesniPrvek::NactiVlastnostiZXML). A failure while filling is
- * shown with the element's full designation and reading goes on with the object as filled so far.
+ * fills it through the published properties (forest::NactiVlastnostiZXML). A value refused or a failure
+ * while filling is shown with the element's full designation and reading goes on with the object as filled so far;
+ * the builder answers how many failures it showed, so that the reading as a whole answers an error.
  */
 namespace forestplan {
 
@@ -84,21 +85,22 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
 /// compartment failed) is reported and leaves the set as it was; false then.
 bool UkonciLesniCelek(PripravenyCelek& unit);
 
-// The builders; `modul` (may be null: nothing is saved) stores the header and the compartments.
-void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul);
-void NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul);
-void NactiDilecZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiPorostZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiSkupinuZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiBezlesiZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiJinyPozemekZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiOstatniZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiEtazZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit);
-void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit);
+// The builders, each answering the count of failures it showed; `modul` (may be null: nothing is saved) stores the
+// header and the compartments.
+int NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul);
+int NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul);
+int NactiDilecZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiPorostZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiSkupinuZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiBezlesiZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiJinyPozemekZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiOstatniZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiEtazZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit);
 /// A damage record of the current species, named by POSKOZ_D.
-void NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit);
+int NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit);
 /// A unit of organisation level 1 or 2 (OU1, OU2: Kod, Popis) into the unit's code sets, where the set saves it; a
 /// code the level already holds keeps its own text, and a row without a code is left out.
 void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, int level);

@@ -124,6 +124,13 @@ double ParseNumber(std::string text)
     return end == text.c_str() || !std::isfinite(value) ? 0.0 : value;
 }
 
+/// "nešlo načíst 1 hodnotu", "… 3 hodnoty", "… 5 hodnot": the values of the file a unit lacks.
+std::string NotReadValues(int count)
+{
+    const char* word = count == 1 ? "hodnotu" : (count >= 2 && count <= 4) ? "hodnoty" : "hodnot";
+    return "nešlo načíst " + std::to_string(count) + " " + word;
+}
+
 /// Writes an integer field of a Dunel object; a value outside the field's range leaves the field as it was.
 template <class Setter> void SetField(Setter setter, std::int32_t value)
 {
@@ -324,6 +331,7 @@ void TLHC_XMLLoader::DoIt()
     m_point = nullptr;
     m_text = nullptr;
     m_rings = 0;
+    m_failedValues = 0;
     m_open.clear();
     SetOutput(nullptr);
     StartReading();
@@ -350,6 +358,17 @@ void TLHC_XMLLoader::DoIt()
         throw;
     }
     EndReading();
+    if (m_failedValues > 0)
+        FailValues(file);
+}
+
+void TLHC_XMLLoader::FailValues(const std::string& file)
+{
+    // Each value was said when it was refused; a unit without them would pass for the file's, so the reading fails
+    // and a set being stored keeps what it had.
+    SetError(1);
+    if (m_prepared && m_prepared->ukladani)
+        m_prepared->ukladani->Selhalo("ze souboru " + file + " " + NotReadValues(m_failedValues) + " (viz hlášení)");
 }
 
 void TLHC_XMLLoader::Refuse(const std::string& file, const std::string& reason)
@@ -449,51 +468,51 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
     else if (tag == "LHC")
     {
         if (unit)
-            forestplan::NactiLHCzXML(element, *unit, modul);
+            m_failedValues += forestplan::NactiLHCzXML(element, *unit, modul);
         ReadLHC(element);
     }
     else if (tag == "ODD")
     {
         if (unit)
-            forestplan::NactiOddeleniZXML(element, *unit, modul);
+            m_failedValues += forestplan::NactiOddeleniZXML(element, *unit, modul);
         ReadODD(element);
     }
     else if (tag == "DIL")
     {
         if (unit)
-            forestplan::NactiDilecZXML(element, *unit);
+            m_failedValues += forestplan::NactiDilecZXML(element, *unit);
         ReadDIL(element);
     }
     else if (tag == "POR")
     {
         if (unit)
-            forestplan::NactiPorostZXML(element, *unit);
+            m_failedValues += forestplan::NactiPorostZXML(element, *unit);
         ReadPOR(element);
     }
     else if (tag == "KAT")
     {
         if (unit)
-            forestplan::NactiKategoriiZXML(element, *unit);
+            m_failedValues += forestplan::NactiKategoriiZXML(element, *unit);
     }
     else if (tag == "ZAL")
     {
         if (unit)
-            forestplan::NactiZalesneniZXML(element, *unit);
+            m_failedValues += forestplan::NactiZalesneniZXML(element, *unit);
     }
     else if (tag == "DRV")
     {
         if (unit)
-            forestplan::NactiDrevinuZXML(element, *unit);
+            m_failedValues += forestplan::NactiDrevinuZXML(element, *unit);
     }
     else if (tag == "POS")
     {
         if (unit)
-            forestplan::NactiPoskozeniZXML(element, *unit);
+            m_failedValues += forestplan::NactiPoskozeniZXML(element, *unit);
     }
     else if (tag == "ETZ")
     {
         if (unit)
-            forestplan::NactiEtazZXML(element, *unit);
+            m_failedValues += forestplan::NactiEtazZXML(element, *unit);
         ReadETZ(element);
     }
     else if (tag == "PSK" || tag == "BZL" || tag == "JP" || tag == "OST")
@@ -501,13 +520,13 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
         if (unit)
         {
             if (tag == "PSK")
-                forestplan::NactiSkupinuZXML(element, *unit);
+                m_failedValues += forestplan::NactiSkupinuZXML(element, *unit);
             else if (tag == "BZL")
-                forestplan::NactiBezlesiZXML(element, *unit);
+                m_failedValues += forestplan::NactiBezlesiZXML(element, *unit);
             else if (tag == "JP")
-                forestplan::NactiJinyPozemekZXML(element, *unit);
+                m_failedValues += forestplan::NactiJinyPozemekZXML(element, *unit);
             else
-                forestplan::NactiOstatniZXML(element, *unit);
+                m_failedValues += forestplan::NactiOstatniZXML(element, *unit);
         }
         ReadGroup(tag, element);
     }

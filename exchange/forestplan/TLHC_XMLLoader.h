@@ -30,7 +30,9 @@ class Tgis_ParcelaCast;
  *
  * The file is read by forestplan::LhcXmlTokenizer, leniently, in blocks; a file whose declaration names UTF-8
  * keeps its texts, any other is decoded from Windows-1250, and references in values are replaced. A file nested
- * deeper than the tokenizer reads is refused with a message before anything of it is built (Error 1).
+ * deeper than the tokenizer reads is refused with a message before anything of it is built (Error 1). A value of
+ * the forest unit that its property refuses is said in a box naming element, attribute and value, and the reading
+ * then answers Error 1: a unit being stored into a set does not reach it, the set keeps what it had.
  *
  * Geometry (P, L, B) goes where the last element that knows about geometry put it: the current stand group, map
  * object, CES line or parcel part. An element nobody handles switches the geometry off, so its own P, L and B go
@@ -131,6 +133,9 @@ private:
 
     /// Tells the user the file is not read, sets Error 1 and keeps a unit being stored from the set.
     void Refuse(const std::string& file, const std::string& reason);
+    /// Values of the forest unit were refused (each said when it was): Error 1, and a unit being stored is kept
+    /// from the set.
+    void FailValues(const std::string& file);
     void Dispatch(const std::string& tag, const forestplan::XmlElement& element);
     void DispatchTest(const std::string& tag, const forestplan::XmlElement& element);
 
@@ -212,5 +217,7 @@ private:
     kernel::Ref<TDunelTextElement> m_text;
     kernel::Ref<Tgis_ParcelaCast> m_part;
     bool m_missingSubCompartment = false;
+    /// Values of the forest unit refused in this run, each shown when it was.
+    int m_failedValues = 0;
     std::vector<std::string> m_open; ///< the tags of the elements open, outermost first
 };

@@ -7,6 +7,7 @@
 #include "forest/model/PropertyColours.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TVlastnosti.h"
+#include "forest/model/XmlValues.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
@@ -48,14 +49,6 @@ TOwnerEntity* LastChildNamed(const TEntity& entity, const std::string& name)
         if (auto* child = dynamic_cast<TOwnerEntity*>(entity.Get(i)); child && child->GetName() == name)
             return child;
     return nullptr;
-}
-
-std::string FailedXmlValueText(TObecnyLesniPrvek& element, const std::string& property, const std::string& value)
-{
-    const std::string who = element.HasPropertyByName("CeleOznaceni")
-                                ? "označení \"" + element.GetPropertyStringByName("CeleOznaceni")
-                                : "jménem \"" + element.GetName();
-    return "Do vlastnosti \"" + property + "\" prvku " + who + "\" nejde načíst hodnota \"" + value + "\".";
 }
 
 // Freeing a compartment read a while ago meets its elements out of the caches, and each destructor waits for its
@@ -392,26 +385,7 @@ std::string TObecnyLesniPrvek::RetezecPodleProperty(const std::string& propertyN
 
 void TObecnyLesniPrvek::NactiVlastnostiZXML(const std::vector<std::string>& items)
 {
-    for (const std::string& item : items)
-    {
-        std::string name;
-        std::string value;
-        kernel::StringAsParameterWS(item, name, value);
-        int index = GetPropIndex(this, name + "_XML");
-        if (index < 0)
-            index = GetPropIndex(this, name);
-        if (index < 0)
-            continue;
-        const std::string property = GetPropName(this, index);
-        try
-        {
-            SetPropByStringOrRaise(this, kernel::PropertiesOf(ClassType()).At(index), value);
-        }
-        catch (const std::exception&)
-        {
-            platform::Notify().ShowInformation(FailedXmlValueText(*this, property, value));
-        }
-    }
+    forest::NactiVlastnostiZXML(*this, items, {});
 }
 
 // --- Published accessors ---

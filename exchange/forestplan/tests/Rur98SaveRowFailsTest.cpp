@@ -22,6 +22,7 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/TOwnerEntity.h"
 #include "mapmodels/Tgis_ForestModel.h"
+#include "testsupport/CommandOutput.h"
 #include "testsupport/EnvironmentVariable.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
@@ -223,7 +224,8 @@ TEST_F(Rur98SaveRowFails, TheXmlImportFailsWholeEveryTime)
         SCOPED_TRACE(row.name);
         const std::string xml = folder / (std::string(row.name) + ".xml");
         std::ofstream(xml, std::ios::binary)
-            << "<DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1\">"
+            << "<DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK "
+               "PSK=\"1\">"
                "<ETZ ETAZ=\"1\" VEK=\"40\"><DRV DR_ZKR=\"SM\" ZAST=\"100\"/></ETZ></PSK></POR></DIL></ODD>"
                "<ODD ODD=\"2\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1\">"
             << row.storeyXml << "</PSK></POR></DIL></ODD></LHC></DATAISLH>";
@@ -320,6 +322,91 @@ TEST_F(VariantsIntoRur98Set, AreRefusedNamingTheCompartment)
         EXPECT_NE(message.find("Sada zůstala beze změny."), std::string::npos) << message;
         reader.reset();
         ExpectTargetAsItWas();
+    }
+}
+
+using XmlValueRefused = Rur98SaveRowFails;
+
+/// Values of a valid file the forest unit cannot take: where they stand, what the first box names and how the
+/// closing message counts them.
+struct RefusedValue
+{
+    const char* name;
+    std::string xml;
+    const char* element;
+    const char* attribute;
+    const char* value;
+    const char* count;
+    std::size_t refused;
+};
+
+TEST_F(XmlValueRefused, FailsTheImportNamingElementAttributeAndValue)
+{
+    // Valid by the format's DTD (every attribute is text there): the refusal is the model's, not the parser's. A
+    // storey's required felling (MZD) is a whole number or nothing.
+    const std::string prologue = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les\">";
+    const auto compartment = [](int number, const std::string& storeys) {
+        return "<ODD ODD=\"" + std::to_string(number) + "\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1\">" + storeys +
+               "</PSK></POR></DIL></ODD>";
+    };
+    const auto storey = [](int number, const std::string& mzd) {
+        return "<ETZ ETAZ=\"" + std::to_string(number) + "\" VEK=\"40\" MZD=\"" + mzd +
+               "\"><DRV DR_ZKR=\"SM\" ZAST=\"100\"/></ETZ>";
+    };
+    const std::vector<RefusedValue> cases = {
+        // The first compartment is already in the save's copies when the second one's storey is refused.
+        {"storey of the second compartment", compartment(1, storey(1, "12")) + compartment(2, storey(1, "hodně")),
+         "ETZ", "MZD", "hodně", "nešlo načíst 1 hodnotu", 1},
+        {"two storeys of the only compartment", compartment(1, storey(1, "1 2") + storey(2, "x")), "ETZ", "MZD",
+         "1 2", "nešlo načíst 2 hodnoty", 2},
+    };
+    for (const RefusedValue& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string xml = folder / "hodnota.xml";
+        std::ofstream(xml, std::ios::binary | std::ios::trunc) << prologue << c.xml << "</LHC></DATAISLH>";
+        ASSERT_EQ(testsupport::CommandOutput("xmllint --noout --dtdvalid '" + std::string(QUORDA_FOREST_PLAN_DTD) +
+                                             "' '" + xml + "'"),
+                  "");
+        const std::string box =
+            std::string("Hodnotu \"") + c.value + "\" atributu \"" + c.attribute + "\" prvku " + c.element + " ";
+        for (int run = 0; run < 2; ++run)
+        {
+            SCOPED_TRACE(run == 0 ? "first import" : "second import");
+            notifier->Clear();
+            auto model = kernel::MakeElement<Tgis_ForestModel>();
+            auto layers = kernel::MakeElement<TOwnerEntity>();
+            auto reader = kernel::MakeElement<::TLHC_XMLLoader>();
+            reader->SetProgramFolder(target.Program());
+            reader->SetLHCModel(model.get());
+            reader->SetLayers(layers.get());
+            dialogs->ScriptButton(forest::TlacitkoDotazu::Ano);
+            reader->SetPripravLesniCelekZAdresare(target.Data());
+            ASSERT_NE(reader->GetLesniCelek(), nullptr) << ::testing::PrintToString(notifier->Texts());
+            reader->SetFileName(xml);
+            reader->DoIt();
+            EXPECT_EQ(reader->GetError(), 1) << "the reading itself answers the refusal";
+            reader->SetUkonciLesniCelek(true);
+            EXPECT_EQ(reader->GetError(), 1);
+            const std::vector<std::string> texts = notifier->Texts();
+            ASSERT_EQ(texts.size(), c.refused + 1) << "each value once, then the set: " << ::testing::PrintToString(texts);
+            EXPECT_EQ(texts[0].rfind(box, 0), 0U) << texts[0];
+            EXPECT_NE(texts.back().find(c.count), std::string::npos) << texts.back();
+            EXPECT_NE(texts.back().find("Sada zůstala beze změny."), std::string::npos) << texts.back();
+            reader.reset();
+            ExpectTargetAsItWas();
+        }
+
+        // Into a unit held in memory only: no set to keep, but the reading still answers the error.
+        notifier->Clear();
+        auto unit = kernel::MakeElement<TLesniCelek>();
+        auto reader = kernel::MakeElement<::TLHC_XMLLoader>();
+        reader->SetLesniCelek(unit.get());
+        reader->SetFileName(xml);
+        reader->DoIt();
+        EXPECT_EQ(reader->GetError(), 1);
+        ASSERT_EQ(notifier->Texts().size(), c.refused) << ::testing::PrintToString(notifier->Texts());
+        EXPECT_EQ(notifier->Texts()[0].rfind(box, 0), 0U) << notifier->Texts()[0];
     }
 }
 

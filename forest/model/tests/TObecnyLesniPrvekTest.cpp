@@ -5,6 +5,7 @@
 #include "forest/codelists/TLesniStringListElement.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/TLesniMnozina.h"
+#include "forest/model/XmlValues.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Exception.h"
 #include "testsupport/RecordingNotifier.h"
@@ -276,8 +277,12 @@ TEST(TObecnyLesniPrvek, NactiVlastnostiZXMLGoesOnAfterAFailingItem)
     testsupport::ScopedRecordingNotifier notifier;
     auto element = MakeElement<TXmlProbe>();
     element->SetName("ODD 12");
-    element->NactiVlastnostiZXML(
-        {"Vyska=31", "Druh=bad", "Plocha=2,5", "Neznama=1", "BylEditovan=Snad", "RId=17", "Druh=SM=BK"});
+    EXPECT_EQ(forest::NactiVlastnostiZXML(
+                  *element,
+                  {"Vyska=31", "Druh=bad", "Plocha=2,5", "Neznama=1", "BylEditovan=Snad", "RId=17", "Druh=SM=BK"},
+                  "POR"),
+              2)
+        << "the refused values are counted, an unknown name is not";
     EXPECT_EQ(element->GetVyska(), 31);
     EXPECT_EQ(element->GetPlocha_XML(), "2,5") << "the _XML property takes the value";
     EXPECT_EQ(element->GetPlocha(), 0.0);
@@ -285,16 +290,15 @@ TEST(TObecnyLesniPrvek, NactiVlastnostiZXMLGoesOnAfterAFailingItem)
     EXPECT_EQ(element->GetDruh(), "SM=BK") << "the value is everything after the first '='";
     EXPECT_EQ(notifier->Texts(),
               (std::vector<std::string>{
-                  "Do vlastnosti \"Druh\" prvku jménem \"ODD 12\" nejde načíst hodnota \"bad\".",
-                  "Do vlastnosti \"BylEditovan\" prvku jménem \"ODD 12\" nejde načíst hodnota \"Snad\".",
+                  "Hodnotu \"bad\" atributu \"Druh\" prvku POR jménem \"ODD 12\" nejde načíst.",
+                  "Hodnotu \"Snad\" atributu \"BylEditovan\" prvku POR jménem \"ODD 12\" nejde načíst.",
               }));
 
     notifier->Clear();
     auto designated = MakeElement<TOznacenyProbe>();
     designated->NactiVlastnostiZXML({"druh=bad", "vyska=5"});
     EXPECT_EQ(designated->GetVyska(), 5);
-    EXPECT_EQ(notifier->Texts(),
-              (std::vector<std::string>{
-                  "Do vlastnosti \"Druh\" prvku označení \"ODD 12 / a\" nejde načíst hodnota \"bad\".",
-              }));
+    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{
+                                     "Hodnotu \"bad\" atributu \"druh\" prvku označení \"ODD 12 / a\" nejde načíst.",
+                                 }));
 }
