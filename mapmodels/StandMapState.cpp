@@ -2,44 +2,54 @@
 
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/AddressSet.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
 
 #include <bit>
+#include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace mapmodels {
 
 namespace {
 
-/// FNV-1a over the bytes fed in: quick, and a collision only costs a question not asked after an edit that
-/// happens to give the same digest, which 64 bits make negligible.
+/// A 64-bit digest fed a word at a time (multiply and fold, as in the mixers of fast hashes): a stand map has
+/// hundreds of thousands of vertices, and a byte at a time made the digest a tenth of building the map. A collision
+/// only costs a question not asked after an edit that happens to give the same digest, which 64 bits make
+/// negligible. The value lives only in the session, so its function may change between versions.
 class Digest
 {
 public:
     void Add(std::uint64_t value)
     {
-        for (int byte = 0; byte < 8; ++byte)
-            AddByte(static_cast<unsigned char>(value >> (8 * byte)));
+        m_value = (m_value ^ value) * 0x9e3779b97f4a7c15ULL;
+        m_value ^= m_value >> 29;
     }
     void Add(double value) { Add(std::bit_cast<std::uint64_t>(value)); }
     void Add(std::string_view text)
     {
         Add(static_cast<std::uint64_t>(text.size()));
-        for (char c : text)
-            AddByte(static_cast<unsigned char>(c));
+        std::size_t at = 0;
+        for (; at + 8 <= text.size(); at += 8)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, 8);
+            Add(word);
+        }
+        if (at < text.size())
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, text.size() - at);
+            Add(word);
+        }
     }
     std::uint64_t Value() const { return m_value; }
 
 private:
-    void AddByte(unsigned char byte)
-    {
-        m_value ^= byte;
-        m_value *= 0x100000001b3ULL;
-    }
-
     std::uint64_t m_value = 0xcbf29ce484222325ULL;
 };
 
@@ -61,16 +71,18 @@ public:
             m_digest.Add(std::uint64_t{0});
             return;
         }
-        m_digest.Add(element->ClassName());
-        if (!m_seen.insert(element).second)
+        m_digest.Add(std::string_view(element->ClassType().name));
+        if (m_seen.Contains(element))
             return;
-        m_digest.Add(element->GetName());
+        m_seen.Insert(element);
         if (auto* vertex = dynamic_cast<T2DCoordinate*>(element))
         {
+            m_digest.Add(std::string_view(vertex->GetName()));
             m_digest.Add(vertex->GetX());
             m_digest.Add(vertex->GetY());
             return;
         }
+        m_digest.Add(std::string_view(element->GetName()));
         AddValues(*element);
         if (auto* entity = dynamic_cast<TEntity*>(element))
         {
@@ -88,13 +100,22 @@ public:
     }
 
 private:
+    /// The properties of the class whose values the digest takes: read once a class, not once an element.
+    const std::vector<const kernel::PropInfo*>& DigestedProperties(const kernel::ElementClass& cls)
+    {
+        auto [at, added] = m_properties.try_emplace(&cls);
+        if (added)
+            for (const kernel::PropInfo* info : kernel::PropertiesOf(cls).All())
+                if (info && info->kind != kernel::tkClass && info->kind != kernel::tkMethod && info->CanRead() &&
+                    !KeptByTheProgram(*info))
+                    at->second.push_back(info);
+        return at->second;
+    }
+
     void AddValues(TElement& element)
     {
-        for (const kernel::PropInfo* info : kernel::PropertiesOf(element.ClassType()).All())
+        for (const kernel::PropInfo* info : DigestedProperties(element.ClassType()))
         {
-            if (!info || info->kind == kernel::tkClass || info->kind == kernel::tkMethod || !info->CanRead() ||
-                KeptByTheProgram(*info))
-                continue;
             try
             {
                 if (!kernel::IsStoredProp(element, *info))
@@ -117,7 +138,8 @@ private:
     }
 
     Digest m_digest;
-    std::unordered_set<const TElement*> m_seen;
+    kernel::AddressSet m_seen;
+    std::unordered_map<const kernel::ElementClass*, std::vector<const kernel::PropInfo*>> m_properties;
     bool m_unreadable = false;
 };
 
