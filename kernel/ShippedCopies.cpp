@@ -167,8 +167,34 @@ std::error_code CopyAsUsersFile(const fs::path& from, const fs::path& to)
     return error;
 }
 
+namespace {
+
+/// The copy lock this thread holds, with how many CopyLock objects share it: a flock belongs to one opening of the
+/// file, so a second lock taken while the first lives (a copy made while a unit's opening holds the lock for its
+/// upgrade) would wait for its own thread for ever.
+struct HeldCopyLock
+{
+    int fd = -1;
+    int holders = 0;
+};
+
+HeldCopyLock& ThisThreadsCopyLock()
+{
+    thread_local HeldCopyLock held;
+    return held;
+}
+
+} // namespace
+
 CopyLock::CopyLock()
 {
+    HeldCopyLock& held = ThisThreadsCopyLock();
+    if (held.holders > 0)
+    {
+        ++held.holders;
+        m_fd = held.fd;
+        return;
+    }
     const fs::path folder = DataDirStr();
     fs::create_directories(folder, m_error);
     if (m_error)
@@ -188,12 +214,18 @@ CopyLock::CopyLock()
         m_fd = -1;
         return;
     }
+    held = {m_fd, 1};
 }
 
 CopyLock::~CopyLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd); // closing the last descriptor ends the flock
+    if (m_fd < 0)
+        return;
+    HeldCopyLock& held = ThisThreadsCopyLock();
+    if (--held.holders > 0)
+        return;
+    held = {};
+    ::close(m_fd); // closing the last descriptor ends the flock
 }
 
 std::string FolderSignature(const fs::path& folder)

@@ -33,7 +33,8 @@ std::error_code CopyAsUsersFile(const std::filesystem::path& from, const std::fi
 /**
  * The copy lock of the user's data folder, held while the object lives (an exclusive flock on a hidden file in
  * the folder, which is made when missing; the lock goes with the process, also when it is killed). Waits while
- * another process holds it. `Error` says why it could not be taken: the data folder cannot be made or written.
+ * another process holds it; a thread that holds it already takes it again at once, and it is given back when
+ * the last of its objects goes. `Error` says why it could not be taken: the data folder cannot be made or written.
  */
 class CopyLock
 {

@@ -51,45 +51,22 @@ public:
 
     /// Starts the program with the arguments, standard input holding `input`, on the offscreen platform; waits
     /// until it ends (a run that hangs on a box is ended after `limitMs`, and its standard error says where).
-    int Run(const QStringList& arguments, const std::string& input, int limitMs = 15 * 60 * 1000)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(temp / "config"));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString(temp / "data"));
-        environment.insert("HOME", QString::fromStdString(temp.Path()));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(temp.Path()));
-        process.start(QString::fromStdString(program + "/quorda"), arguments);
-        if (!process.waitForStarted())
-            return -1;
-        process.write(input.data(), static_cast<qint64>(input.size()));
-        process.closeWriteChannel();
-        const bool ended = process.waitForFinished(limitMs);
-        if (!ended)
-        {
-            process.kill();
-            process.waitForFinished();
-        }
-        errors = process.readAllStandardError().toStdString();
-        output = process.readAllStandardOutput().toStdString();
-        if (!ended || process.exitStatus() != QProcess::NormalExit)
-            return -2;
-        return process.exitCode();
-    }
+    int Run(const QStringList& arguments, const std::string& input, int limitMs = 15 * 60 * 1000);
 
     /// The lines of standard error that start with `prefix`.
-    std::vector<std::string> ErrorLines(const std::string& prefix) const
+    std::vector<std::string> ErrorLines(const std::string& prefix) const { return LinesStartingWith(errors, prefix); }
+
+    /// The lines of `text` that start with `prefix`.
+    static std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
     {
         std::vector<std::string> lines;
         std::size_t start = 0;
-        while (start < errors.size())
+        while (start < text.size())
         {
-            std::size_t end = errors.find('\n', start);
+            std::size_t end = text.find('\n', start);
             if (end == std::string::npos)
-                end = errors.size();
-            const std::string line = errors.substr(start, end - start);
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
             if (line.starts_with(prefix))
                 lines.push_back(line);
             start = end + 1;
@@ -103,5 +80,78 @@ public:
     std::string errors;
     std::string output;
 };
+
+/**
+ * One run of an installed program, started without waiting for it, so that runs can go on beside each other. The
+ * user's configuration and data folders and the home lie in `home` ("config", "data"): runs given the same home
+ * share them, as two programs of one user do.
+ */
+class StartedProgram
+{
+public:
+    StartedProgram(const InstalledProgram& installed, const std::string& home, const QStringList& arguments,
+                   const std::string& input)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/config"));
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(home + "/data"));
+        environment.insert("HOME", QString::fromStdString(home));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QString::fromStdString(home));
+        m_process.start(QString::fromStdString(installed.program + "/quorda"), arguments);
+        m_started = m_process.waitForStarted();
+        if (m_started)
+        {
+            // The answers must wait on the program's input before its first box: QProcess writes them only while
+            // this process waits on this run, and another run may be waited on first.
+            m_process.write(input.data(), static_cast<qint64>(input.size()));
+            m_process.waitForBytesWritten(60 * 1000);
+            m_process.closeWriteChannel();
+        }
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    /// Waits until the run ends and answers its exit code: -1 when it did not start, -2 when it crashed or was still
+    /// running after `limitMs` (then it is ended; its standard error says where it hung).
+    int Finish(int limitMs)
+    {
+        if (!m_started)
+            return -1;
+        const bool ended = m_process.waitForFinished(limitMs);
+        if (!ended)
+        {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        errors = m_process.readAllStandardError().toStdString();
+        output = m_process.readAllStandardOutput().toStdString();
+        if (!ended || m_process.exitStatus() != QProcess::NormalExit)
+            return -2;
+        return m_process.exitCode();
+    }
+
+    std::vector<std::string> ErrorLines(const std::string& prefix) const
+    {
+        return InstalledProgram::LinesStartingWith(errors, prefix);
+    }
+
+    std::string errors;
+    std::string output;
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+inline int InstalledProgram::Run(const QStringList& arguments, const std::string& input, int limitMs)
+{
+    StartedProgram run(*this, temp.Path(), arguments, input);
+    const int status = run.Finish(limitMs);
+    errors = std::move(run.errors);
+    output = std::move(run.output);
+    return status;
+}
 
 } // namespace app_tests

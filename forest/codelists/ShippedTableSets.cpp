@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace forest {
@@ -132,10 +133,10 @@ std::optional<KopieSady> KopieSadyZKorene(const std::string& folder)
         return std::nullopt;
     KopieSady kopie{kernel::UserCopyPath(relative).string()};
     // Another instance may be copying the same set: its copy is waited for and then used as it is.
-    const kernel::CopyLock lock;
-    if (lock.Error())
+    auto lock = std::make_shared<const kernel::CopyLock>();
+    if (lock->Error())
     {
-        NelzeZkopirovat(original, kopie.slozka, lock.Error());
+        NelzeZkopirovat(original, kopie.slozka, lock->Error());
         return KopieSady{{}, false, true};
     }
     // The plan folder first: the set's copy is of no use without it.
@@ -150,6 +151,7 @@ std::optional<KopieSady> KopieSadyZKorene(const std::string& folder)
     if (!ZajistiKopii(original, relative, nova))
         return KopieSady{{}, false, true};
     kopie.nova = kopie.nova || nova;
+    kopie.zamek = std::move(lock);
     return kopie;
 }
 

@@ -465,6 +465,9 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
     m_kopieZKorene.clear();
     m_kopieZKoreneNova = false;
     m_zdrojOdmitnut = false;
+    // Held until the copy's tables have the current structure (below): another program opening the same set now
+    // waits for it, then finds the copy whole and upgraded.
+    std::shared_ptr<const kernel::CopyLock> zamekKopie;
     if (const std::optional<forest::KopieSady> kopie = forest::KopieSadyZKorene(folder))
     {
         if (kopie->odmitnuta)
@@ -476,6 +479,7 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
         folder = kopie->slozka;
         m_kopieZKorene = kopie->slozka;
         m_kopieZKoreneNova = kopie->nova;
+        zamekKopie = kopie->zamek;
     }
 
     std::uint8_t kind = kNeznamy;
@@ -585,6 +589,22 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
     }
     if (kind == kRur97 || kind == kRur98)
         ZapisDatabazi("DATA", "PATH=" + folder);
+    if (zamekKopie && !m_sadaJenProCteni && (kind == kRur97 || kind == kRur98))
+        UpravKopiiPodZamkem(kind);
+}
+
+void TLesniCelek::UpravKopiiPodZamkem(std::uint8_t kind)
+{
+    // Opening the set's module brings its tables to the current structure and makes the derived tables of the plan
+    // folder; closed again, it leaves them whole for whoever opens the set next (this unit's reading, or another
+    // program waiting for the lock). A set that fails here fails the same way in the reading, which says why.
+    try
+    {
+        const std::unique_ptr<forest::UnitSource> upgrade = forest::Zdroje().VytvorZdroj(*this, kind);
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 // --- Compartment list ---

@@ -86,7 +86,8 @@ public:
      * Finds out what kind of source the folder holds and sets the unit's source kind (7 when nothing is found).
      * An empty folder is asked for first. The configuration's zoz.ini [DATABASE] keeps the folder found. A table
      * set under the program's root is read from the user's copy of it (forest::KopieSadyZKorene), and the unit
-     * names that copy (KopieZKorene).
+     * names that copy (KopieZKorene); the copy's tables are brought to the current structure while the copy lock
+     * is held, so two programs opening the set together never meet a half-upgraded copy.
      */
     void UrciZdroj(bool showNewFolderButton, const std::string& folder);
     /// Builds the compartment list afresh and loads the header and the first compartment.
@@ -185,6 +186,9 @@ private:
     /// holds it, asks whether to read the set only or to wait for it; lets go of the set held before.
     void ZamkniSadu(const std::string& folder);
     void UvolniSadu();
+    /// Opens and closes the module of the user's copy of a shipped set (kind Rur97 or Rur98) once, so that its
+    /// upgrade and derived tables are made now, while the caller holds the copy lock.
+    void UpravKopiiPodZamkem(std::uint8_t kind);
 
     void NactiPrvniOddeleni();
     /// A folder of the table-set module the unit was read through; `none` for other sources.

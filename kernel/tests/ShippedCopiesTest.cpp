@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -182,6 +185,35 @@ TEST(TwoFirstOpenings, ScratchFoldersAreEachProcesssOwnAndThoseOfGoneProcessesGo
     fs::create_directories(other);
     kernel::OwnScratchFolder(parent, "kopie-tabulek", error);
     EXPECT_TRUE(fs::is_directory(other));
+}
+
+TEST(TwoFirstOpenings, TheCopyLockIsTakenAgainByItsHolderAndGivenBackWithTheLastObject)
+{
+    testsupport::TempFolder temp;
+    const std::optional<std::string> previous = testsupport::EnvironmentValue("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+    // Another opening of the lock file stands for another program: it gets the lock only when nobody holds it.
+    const auto takenElsewhere = [] {
+        const int fd = ::open((fs::path(kernel::DataDirStr()) / ".kopie.lock").c_str(), O_RDWR | O_CLOEXEC);
+        const bool taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return taken;
+    };
+    {
+        auto outer = std::make_unique<kernel::CopyLock>();
+        ASSERT_FALSE(outer->Error()) << outer->Error().message();
+        {
+            // Taken again while held (a copy made inside an opening that holds it): no wait for itself.
+            const kernel::CopyLock inner;
+            EXPECT_FALSE(inner.Error());
+            EXPECT_FALSE(takenElsewhere());
+        }
+        EXPECT_FALSE(takenElsewhere()) << "the inner object gave back the outer one's lock";
+        outer.reset();
+        EXPECT_TRUE(takenElsewhere());
+    }
+    testsupport::RestoreEnvironment("XDG_DATA_HOME", previous);
 }
 
 } // namespace

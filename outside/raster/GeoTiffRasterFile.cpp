@@ -1,5 +1,6 @@
 #include "outside/raster/RasterFiles.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
 #include <geotiff/geo_normalize.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace raster {
@@ -50,13 +52,15 @@ std::string WorldNumber(double value)
 
 /**
  * A GeoTIFF written strip by strip through libtiff: rows in order, each once; the georeference goes into the
- * directory before the first row and into the world file when the file is finished.
+ * directory before the first row and into the world file when the file is finished. The rows go into a temporary
+ * file beside the target, renamed over it only when the file is finished well: a failed or killed export leaves
+ * the previous raster as it was, never a short one beside a whole world file.
  */
 class GeoTiffRasterFile : public RasterFile
 {
 public:
-    GeoTiffRasterFile(TIFF* tiff, std::string fileName, const RasterLayout& layout)
-        : m_tiff(tiff), m_fileName(std::move(fileName)), m_layout(layout)
+    GeoTiffRasterFile(TIFF* tiff, std::string fileName, std::string staged, const RasterLayout& layout)
+        : m_tiff(tiff), m_fileName(std::move(fileName)), m_staged(std::move(staged)), m_layout(layout)
     {
     }
     ~GeoTiffRasterFile() override
@@ -104,6 +108,10 @@ public:
         good = TIFFFlush(m_tiff) == 1 && good;
         XTIFFClose(m_tiff);
         m_tiff = nullptr;
+        if (good)
+            good = !platform::CommitTemporary(m_staged, m_fileName);
+        else
+            std::remove(m_staged.c_str());
         if (good && m_georeference.set)
             good = WriteWorldFile();
         if (!good)
@@ -165,6 +173,7 @@ private:
 
     TIFF* m_tiff;
     std::string m_fileName;
+    std::string m_staged;
     RasterLayout m_layout;
     Georeference m_georeference;
     std::int32_t m_nextRow = 0;
@@ -178,9 +187,15 @@ std::unique_ptr<RasterFile> CreateGeoTiffFile(const std::string& fileName, const
                                               std::string& error)
 {
     double bytes = static_cast<double>(layout.rowBytes) * layout.height;
-    TIFF* tiff = XTIFFOpen(fileName.c_str(), bytes > kClassicTiffLimit ? "w8" : "w");
+    // What an export killed before left for this file goes now; nothing else would ever remove it.
+    const std::filesystem::path target(fileName);
+    platform::RemoveStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : std::string("."),
+                                     target.filename().string());
+    const std::string staged = platform::TemporaryNameFor(fileName);
+    TIFF* tiff = XTIFFOpen(staged.c_str(), bytes > kClassicTiffLimit ? "w8" : "w");
     if (!tiff)
     {
+        std::remove(staged.c_str());
         error = "Soubor " + fileName + " nelze vytvořit";
         return nullptr;
     }
@@ -195,7 +210,7 @@ std::unique_ptr<RasterFile> CreateGeoTiffFile(const std::string& fileName, const
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, TiffCompression(layout.compression));
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
-    return std::make_unique<GeoTiffRasterFile>(tiff, fileName, layout);
+    return std::make_unique<GeoTiffRasterFile>(tiff, fileName, staged, layout);
 }
 
 } // namespace raster

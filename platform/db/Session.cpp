@@ -66,7 +66,7 @@ RecordStore& Session::AcquireStore(const std::string& path, StoreKind kind, bool
     if (found != m_stores.end())
     {
         if (exclusive || found->second.exclusive)
-            throw TableBusy("Table is busy: " + path);
+            throw TableBusy("Tabulka \"" + path + "\" je právě otevřena jinde v programu.");
         ++found->second.users;
         return *found->second.store;
     }

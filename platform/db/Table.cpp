@@ -1252,7 +1252,7 @@ void Table::CreateTable(const std::vector<FieldDef>& fields, const std::vector<s
     RequireInactive("create");
     const std::string path = FilePath();
     if (m_session->IsOpen(path))
-        throw TableBusy("Table is busy: " + path);
+        throw TableBusy("Tabulka \"" + path + "\" je právě otevřena jinde v programu.");
     if (IsDBase())
     {
         if (!primaryKey.empty())
@@ -1302,7 +1302,7 @@ void Table::DeleteTable()
     RequireInactive("delete");
     const std::string path = FilePath();
     if (m_session->IsOpen(path))
-        throw TableBusy("Table is busy: " + path);
+        throw TableBusy("Tabulka \"" + path + "\" je právě otevřena jinde v programu.");
     std::error_code error;
     if (!fs::remove(path, error))
         throw DbError("Cannot delete table: " + path);

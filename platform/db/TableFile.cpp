@@ -27,7 +27,7 @@ LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
     if (::flock(file.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     {
         ::close(file.fd);
-        throw TableBusy("Table is busy: " + path);
+        throw TableBusy("Tabulku \"" + path + "\" právě používá jiný program; zkuste to znovu, až ji uvolní.");
     }
     return file;
 }

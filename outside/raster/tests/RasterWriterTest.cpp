@@ -138,14 +138,21 @@ TEST(WorldFileWhole, KilledWriter)
     WriteGeoreferenced(file);
 }
 
-// A raster written again over an older one, killed at any write: its world file is the previous one or the new
-// one, never a short file that would place the raster elsewhere (or nowhere).
+// A raster written again over an older one, killed at any write: the raster and its world file are each the
+// previous one or the new one, never a short file that would place the raster elsewhere (or nowhere) or end it
+// half-way.
 TEST(WorldFileWhole, AKilledWriterLeavesThePreviousWorldFileOrTheNewOne)
 {
     testsupport::TempFolder folder;
     const std::string file = folder / "out.tif";
     if (!testsupport::CanKillAtCalls("WorldFileWhole.KilledWriter", file))
         GTEST_SKIP() << "strace cannot kill a program here";
+    testsupport::TempFolder whole;
+    WriteGeoreferenced(whole / "out.tif");
+    const std::string wholeRaster = testsupport::ReadBytes(whole / "out.tif");
+    ASSERT_FALSE(wholeRaster.empty());
+    const std::string previousRaster = "an older raster";
+    testsupport::WriteBytes(file, previousRaster);
     const std::string previous = "2\n0\n0\n-2\n-600000\n-1000000\n";
     // The kills start at the raster's first write: the program's own start writes too.
     const int before = testsupport::CallsBeforeFile("WorldFileWhole.KilledWriter", file, "write,pwrite64", "out.t");
@@ -161,10 +168,13 @@ TEST(WorldFileWhole, AKilledWriterLeavesThePreviousWorldFileOrTheNewOne)
         ended = !run.killed;
         const std::string world = testsupport::ReadBytes(folder / "out.tfw");
         EXPECT_TRUE(world == previous || world == kWorldFile) << world;
+        const std::string raster = testsupport::ReadBytes(file);
+        EXPECT_TRUE(raster == previousRaster || raster == wholeRaster) << raster.size() << " bytes";
     }
     EXPECT_TRUE(ended);
     WriteGeoreferenced(file);
     EXPECT_EQ(testsupport::ReadBytes(folder / "out.tfw"), kWorldFile);
+    EXPECT_EQ(testsupport::ReadBytes(file), wholeRaster);
     EXPECT_EQ(testsupport::FolderEntries(folder.Path()), (std::vector<std::string>{"out.tfw", "out.tif"}));
 }
 
