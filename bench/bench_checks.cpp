@@ -6,12 +6,17 @@
 // plain loop: what the framework adds (the report cycle, the scan of the geometry's owners, the pumping and the
 // progress) is the ratio's excess over 1.
 //
+// Watch: the first run made, done and freed under a script's creation watch (every element made is noted, every
+// element freed leaves it) beside the same run without one, alternating within each iteration; goal: the watch costs
+// at most 5 %.
+//
 // Draw: 10,000 error elements (lines, hatched areas, crossed points, a third with a fault position) drawn by the
 // error interpret on a 4000 × 3000 image, beside QPainter drawing the same figures with the same pens and brushes
 // from page points prepared before the clock starts, in one painting session.
 #include "bench/BitmapPage.h"
 #include "bench/PeerRatio.h"
 #include "device/QtDrawing.h"
+#include "kernel/CreationWatch.h"
 #include "kernel/TMevraClasses.h"
 #include "outside/zarvo/TCondCreator.h"
 #include "processing/ProcessingPackage.h"
@@ -31,6 +36,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +48,8 @@ constexpr int kOld = 10; // every tenth stand fails
 constexpr const char* kCondition = "VEK < 100";
 /// The framework may add under a third to the evaluation of the condition itself.
 constexpr double kRunGoal = 1.3;
+/// A script's creation watch adds at most 5 % to a step that makes and frees many elements.
+constexpr double kWatchGoal = 1.05;
 /// Drawing through the interpret and its device within a tenth of QPainter drawing prepared points.
 constexpr double kDrawGoal = 1.1;
 
@@ -130,6 +138,46 @@ void BM_CheckFirstRun(benchmark::State& state)
     const double ns = total / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kStands);
     bench::PeerRatios::Instance().Ours("first run over 100000 stands", state, ns, kRunGoal);
+}
+
+/// One first run made, done and freed, under a creation watch or not: the processor time in nanoseconds.
+double TimedFirstRun(benchmark::State& state, testsupport::ScopedRecordingMainTool& mainTool, bool watched)
+{
+    std::optional<kernel::CreationWatch> watch;
+    if (watched)
+        watch.emplace();
+    const double start = bench::ThreadNanoseconds();
+    auto run = NewRun();
+    run->DoIt();
+    const double done = bench::ThreadNanoseconds();
+    Verify(state, *run);
+    const double verified = bench::ThreadNanoseconds();
+    run.reset();
+    const double end = bench::ThreadNanoseconds();
+    mainTool->Clear();
+    return (done - start) + (end - verified);
+}
+
+void BM_CreationWatchCost(benchmark::State& state)
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    TheStands();
+    double watched = 0;
+    double plain = 0;
+    bool watchFirst = false;
+    for (auto _ : state)
+    {
+        // Alternating which goes first keeps the caches' and the allocator's warm-up off one side.
+        watchFirst = !watchFirst;
+        if (watchFirst)
+            watched += TimedFirstRun(state, mainTool, true);
+        plain += TimedFirstRun(state, mainTool, false);
+        if (!watchFirst)
+            watched += TimedFirstRun(state, mainTool, true);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    bench::PeerRatios::Instance().Ours("creation watch over the first run", watched / runs);
+    bench::PeerRatios::Instance().Peer("creation watch over the first run", plain / runs, kWatchGoal);
 }
 
 void BM_CheckSecondRun(benchmark::State& state)
@@ -390,6 +438,7 @@ void BM_QPainterErrors(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CheckFirstRun)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CreationWatchCost)->Unit(benchmark::kMillisecond)->MinTime(4);
 BENCHMARK(BM_CheckSecondRun)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ConditionLoop)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ErrorInterpret)->Unit(benchmark::kMillisecond)->MinTime(2);

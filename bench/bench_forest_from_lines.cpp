@@ -13,8 +13,12 @@
 // Before timing, one run is checked: every cell gives a stand whose area equals, within 1e-6 m², the GEOS polygon
 // under its label point. A failed check aborts. Goal: no slower than the peer, and the 300 × 300 run within about
 // 10 times the 100 × 100 run (9 times the cells).
+//
+// Watch: the 100 × 100 stand map built and freed under a script's creation watch beside the same without one,
+// alternating within each iteration; goal: the watch costs at most 5 %.
 
 #include "PeerRatio.h"
+#include "kernel/CreationWatch.h"
 #include "kernel/TStringListElement.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "mapmodels/TCreateForestModel.h"
@@ -37,6 +41,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,6 +344,46 @@ void BM_ForestFromLinesAndPoints(benchmark::State& state)
     NoteGrowth("ours", cells, perRun);
 }
 
+/// One stand map built and freed, under a creation watch or not: the processor time in nanoseconds.
+double TimedBuild(const Grid& grid, int cells, testsupport::ScopedRecordingMainTool& mainTool, bool watched)
+{
+    std::optional<kernel::CreationWatch> watch;
+    if (watched)
+        watch.emplace();
+    const double start = bench::ThreadNanoseconds();
+    auto run = std::make_unique<OurRun>(grid.lines, cells);
+    run->Build();
+    run.reset();
+    const double end = bench::ThreadNanoseconds();
+    mainTool.Pump();
+    mainTool->Clear();
+    return end - start;
+}
+
+void BM_CreationWatchOverStands(benchmark::State& state)
+{
+    MapModels_Initialize();
+    testsupport::ScopedRecordingMainTool mainTool;
+    const int cells = static_cast<int>(state.range(0));
+    const Grid& grid = GridOf(cells);
+    double watched = 0;
+    double plain = 0;
+    bool watchFirst = false;
+    for (auto _ : state)
+    {
+        // Alternating which goes first keeps the caches' and the allocator's warm-up off one side.
+        watchFirst = !watchFirst;
+        if (watchFirst)
+            watched += TimedBuild(grid, cells, mainTool, true);
+        plain += TimedBuild(grid, cells, mainTool, false);
+        if (!watchFirst)
+            watched += TimedBuild(grid, cells, mainTool, true);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    bench::PeerRatios::Instance().Ours(bench::Case("creation watch over stands", cells), watched / runs);
+    bench::PeerRatios::Instance().Peer(bench::Case("creation watch over stands", cells), plain / runs, 1.05);
+}
+
 void BM_GEOSPolygonizeAndLookUp(benchmark::State& state)
 {
     const int cells = static_cast<int>(state.range(0));
@@ -407,6 +452,7 @@ void BM_GEOSNodePolygonizeLabelAndLookUp(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ForestFromLinesAndPoints)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CreationWatchOverStands)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(4);
 BENCHMARK(BM_GEOSPolygonizeAndLookUp)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GEOSNodePolygonizeLabelAndLookUp)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
 
