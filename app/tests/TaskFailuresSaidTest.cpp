@@ -101,6 +101,21 @@ TEST_F(TaskFailuresSaid, ImportVfkSaysWhatTheParcelModelHolds)
     EXPECT_EQ(Status().find("má parcel 0,"), std::string::npos) << Status();
 }
 
+TEST_F(TaskFailuresSaid, ImportVfkOfAFileThatIsNoVfkSaysSoOnce)
+{
+    const std::string file = scene.temp / "dopis.vfk";
+    std::ofstream(file) << "Toto je dopis, ne katastr.\n";
+    program->tool->SetText("před úlohou");
+    ImportCadastre(file);
+    EXPECT_EQ(Status().rfind("Import VFK: soubor " + file + " se nenačetl (chyba 1). Model parcel má parcel 0,", 0), 0U)
+        << Status();
+    int told = 0;
+    for (const std::string& text : Boxes())
+        told += text.find(file) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1) << "one box names the file: " << ::testing::PrintToString(Boxes());
+    EXPECT_TRUE(BoxSays("neobsahuje data výměnného formátu katastru (VFK)")) << ::testing::PrintToString(Boxes());
+}
+
 TEST_F(TaskFailuresSaid, ParcelListThatCannotBeWrittenSaysSo)
 {
     testsupport::ScopedRecordingProcesses processes;

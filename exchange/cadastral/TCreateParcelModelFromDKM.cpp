@@ -61,8 +61,8 @@ std::int32_t IntegerOf(const std::string& token)
     return kernel::TryReadWholeNumber(token, INT32_MIN, INT32_MAX, value) ? static_cast<std::int32_t>(value) : 0;
 }
 
-/// A point the load refuses; its text is the message the user sees.
-class RefusedCoordinate : public std::runtime_error
+/// A point or a file the load refuses; its text is the message the user sees.
+class RefusedFile : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -153,7 +153,7 @@ void TCreateParcelModelFromDKM::LoadFile()
             read = ReadFile(m_fileName1);
         }
     }
-    catch (const RefusedCoordinate& error)
+    catch (const RefusedFile& error)
     {
         refusal = error.what();
         read = false;
@@ -219,17 +219,25 @@ bool TCreateParcelModelFromDKM::ReadFile(const std::string& fileName)
         }
     }
     FinishLine();
-    return !in.bad();
+    if (in.bad())
+        return false;
+    if (std::string refusal = RefusalOfFileRead(fileName); !refusal.empty())
+        throw RefusedFile(std::move(refusal));
+    return true;
+}
+
+std::string TCreateParcelModelFromDKM::RefusalOfFileRead(const std::string&)
+{
+    return {};
 }
 
 void TCreateParcelModelFromDKM::CheckCoordinates(double a, double b) const
 {
     if (graphics::FitsModelRange(a) && graphics::FitsModelRange(b))
         return;
-    throw RefusedCoordinate("Soubor " + m_readingFile + ", řádek " + std::to_string(m_row) +
-                            ": souřadnice leží mimo rozsah mapy (nejvýše " +
-                            kernel::FloatToStr(graphics::kLargestModelCoordinate / 1000) +
-                            " km od počátku), operace končí!");
+    throw RefusedFile("Soubor " + m_readingFile + ", řádek " + std::to_string(m_row) +
+                      ": souřadnice leží mimo rozsah mapy (nejvýše " +
+                      kernel::FloatToStr(graphics::kLargestModelCoordinate / 1000) + " km od počátku), operace končí!");
 }
 
 void TCreateParcelModelFromDKM::ForgetLoad()

@@ -52,8 +52,12 @@ public:
 protected:
     /// The code page of the lines of the file being read (the VFK reader changes it from the file's header).
     void SetFileCodePage(platform::CodePage codePage) { m_codePage = codePage; }
-    /// Runs one file through `ReadLine`; false when it cannot be opened or read.
+    /// Runs one file through `ReadLine`; false when it cannot be opened or read. A file `RefusalOfFileRead` refuses
+    /// ends the load with that message.
     bool ReadFile(const std::string& fileName);
+    /// Asked after each file has been read whole: the message refusing it (a file that is not of the reader's
+    /// format), empty when it is taken. Nothing is refused here.
+    virtual std::string RefusalOfFileRead(const std::string& fileName);
     /// Refuses a point that lies outside the model's range or is no number (the areas built from the lines could
     /// not be searched): throws, and the load ends with a message naming the file and row being read.
     void CheckCoordinates(double a, double b) const;

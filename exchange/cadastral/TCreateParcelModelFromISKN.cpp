@@ -214,6 +214,7 @@ void TCreateParcelModelFromISKN::LoadFile()
     m_continued.clear();
     m_sbpRows = 0;
     m_sbpDropped = 0;
+    m_dataRows = 0;
     SetFileCodePage(platform::CodePage::Iso8859_2);
     TCreateParcelModelFromDKM::LoadFile();
     if (m_sbpDropped > 0)
@@ -266,7 +267,21 @@ void TCreateParcelModelFromISKN::ReadLine(const std::string& text)
     if (tag[1] == 'B' || tag[1] == 'H')
         ReadDefinition(tag, cadastral::SplitVfkFields(line));
     else if (tag[1] == 'D')
+    {
+        ++m_dataRows;
         ReadRow(tag.substr(2), cadastral::SplitVfkFields(line));
+    }
+}
+
+std::string TCreateParcelModelFromISKN::RefusalOfFileRead(const std::string& fileName)
+{
+    const bool none = m_dataRows == 0;
+    m_dataRows = 0;
+    if (!none)
+        return {};
+    return "Soubor " + fileName +
+           " neobsahuje data výměnného formátu katastru (VFK): nemá jediný datový řádek \"&D\". Model parcel zůstal "
+           "beze změny.";
 }
 
 void TCreateParcelModelFromISKN::ReadDefinition(const std::string& tag, const std::vector<std::string>& fields)

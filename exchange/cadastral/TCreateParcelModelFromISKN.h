@@ -54,6 +54,9 @@ public:
 
 protected:
     void ForgetLoad() override;
+    /// A file without a single data row ("&D…") is no VFK file: it is refused naming the file, rather than read as
+    /// a cadastre of no parcels.
+    std::string RefusalOfFileRead(const std::string& fileName) override;
 
 private:
     /// The columns of one block: names from its definition line, values of its last data row.
@@ -119,6 +122,8 @@ private:
     /// SBP rows read, and those that gave a line no point.
     std::int64_t m_sbpRows = 0;
     std::int64_t m_sbpDropped = 0;
+    /// Data rows ("&D…") of the file being read, of any block.
+    std::int64_t m_dataRows = 0;
     bool m_noMaj = false;
     bool m_testFile = false;
     bool m_testFile1 = false;

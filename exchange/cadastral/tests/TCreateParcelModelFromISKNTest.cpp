@@ -191,6 +191,40 @@ TEST_F(TCreateParcelModelFromISKNTest, AMissingFileStopsWithItsMessage)
     EXPECT_EQ(model->ElementsCount(), 0);
 }
 
+TEST_F(TCreateParcelModelFromISKNTest, AFileWithoutVfkDataIsRefusedNamingItAndTheModelStays)
+{
+    // A cadastre read before: a refused file must leave it as it is.
+    ASSERT_EQ(Run(WriteFile("a.vfk", VfkWriter::TwoParcels().Bytes()))->GetError(), 0);
+    const std::multiset<std::string> before = ModelContents();
+    const int parts = arePar->ElementsCount();
+    const int lines = linPar->ElementsCount();
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text.vfk", "Toto je dopis, ne katastr.\nParcela 12;13\n"},
+        {"empty.vfk", ""},
+        // Headers and block definitions, but not one row of data.
+        {"header.vfk", "&HVERZE;\"5.1\"\n&HCODEPAGE;\"EE8MSWIN1250\"\n&BPAR;ID N30;KMENOVE_CISLO_PAR N5\n&K\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        notifier->Clear();
+        const std::string path = WriteFile(c.name, c.bytes);
+        auto tool = Run(path);
+        EXPECT_EQ(tool->GetError(), 1);
+        ASSERT_EQ(notifier->Texts().size(), 1u) << "said once";
+        EXPECT_EQ(notifier->Texts()[0], "Soubor " + path +
+                                            " neobsahuje data výměnného formátu katastru (VFK): nemá jediný datový "
+                                            "řádek \"&D\". Model parcel zůstal beze změny.");
+        EXPECT_EQ(ModelContents(), before);
+        EXPECT_EQ(arePar->ElementsCount(), parts);
+        EXPECT_EQ(linPar->ElementsCount(), lines);
+    }
+}
+
 TEST_F(TCreateParcelModelFromISKNTest, ALabelOfNoParcelRowStillNamesAParcelAndCounts)
 {
     VfkWriter file = VfkWriter::TwoParcels();
