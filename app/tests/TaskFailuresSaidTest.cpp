@@ -116,6 +116,26 @@ TEST_F(TaskFailuresSaid, ImportVfkOfAFileThatIsNoVfkSaysSoOnce)
     EXPECT_TRUE(BoxSays("neobsahuje data výměnného formátu katastru (VFK)")) << ::testing::PrintToString(Boxes());
 }
 
+TEST_F(TaskFailuresSaid, ExportXmlBeforeTheStandMapSaysTheFileIsIncomplete)
+{
+    // The demo's forest unit opened, the stand map not built yet: most stands have no outline to write.
+    program->answers.Then(ChooseFolder(scene.root + "Data/Rur98/LHC1"));
+    program->Run("Data", "Lesní celek");
+    const std::string out = scene.temp / "xml";
+    fs::create_directories(out);
+    program->answers.Then(ChooseFolder(out));
+    program->tool->SetText("před úlohou");
+    Trigger("Výstupy", "Export XML");
+    EXPECT_EQ(Status().rfind("Soubor " + out + "/", 0), 0U) << Status();
+    EXPECT_NE(Status().find(" je zapsán neúplný (chyba 2): "), std::string::npos) << Status();
+    int told = 0;
+    for (const std::string& text : Boxes())
+        told += text.find("je zapsán neúplný (chyba 2)") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(Boxes());
+    for (const std::string& text : Boxes())
+        EXPECT_EQ(text.find("Hotovo"), std::string::npos) << text;
+}
+
 TEST_F(TaskFailuresSaid, ParcelListThatCannotBeWrittenSaysSo)
 {
     testsupport::ScopedRecordingProcesses processes;
