@@ -7,6 +7,8 @@
 #include "space/TSpaceLineBegEndCell.h"
 
 #include <exception>
+#include <string>
+#include <utility>
 
 QUORDA_DEFINE_ELEMENT_CLASS(TReadLinesIntoQTree, TProchazecLiniiGauge);
 QUORDA_DEFINE_ELEMENT_CLASS(TReadLinesIntoQTreeDleTridy, TProchazecLiniiDleTridy);
@@ -39,8 +41,24 @@ bool FileBothEnds(TSpaceLineBegEndCell& tree, TPolyLineElement& line)
 
 } // namespace linenet
 
+namespace {
+
+/// The walk over the lines broke off: the tree, missing lines, would make every search of their nodes miss them, so
+/// it goes and the reader answers an error; `filed` lines had been filed.
+void FailedWalk(TTool& reader, TSpaceLineBegEndCell* tree, TEntity& owner, std::int32_t filed)
+{
+    owner.FreeElement(tree);
+    reader.SetOutput(nullptr);
+    reader.SetError(1);
+    platform::Notify().ShowError("Linie se nepodařilo zařadit do stromu koncových bodů (zařazeno " +
+                                 std::to_string(filed) + "): síť linií nevznikla.");
+}
+
+} // namespace
+
 void TReadLinesIntoQTree::DoIt()
 {
+    SetError(0);
     TRectEntity* source = linenet::ExtentSource(*this);
     if (!source || !source->GetIsValid())
         return;
@@ -53,7 +71,8 @@ void TReadLinesIntoQTree::DoIt()
     }
     catch (const std::exception&)
     {
-        platform::Notify().ShowError("Error: Načítač linií do QTree");
+        FailedWalk(*this, std::exchange(m_cell, nullptr), *this, m_count);
+        return;
     }
     SetOutput(m_cell);
     m_cell = nullptr;
@@ -68,12 +87,21 @@ void TReadLinesIntoQTree::Process(TElement* element)
 
 void TReadLinesIntoQTreeDleTridy::DoIt()
 {
+    SetError(0);
     TRectEntity* source = linenet::ExtentSource(*this);
     if (!source)
         return;
     m_cell = linenet::NewEndPointTree("QTREE " + GetContainerClassAsString(), *source);
     source->AddElement(m_cell);
-    TProchazecLiniiDleTridy::DoIt();
+    try
+    {
+        TProchazecLiniiDleTridy::DoIt();
+    }
+    catch (const std::exception&)
+    {
+        FailedWalk(*this, std::exchange(m_cell, nullptr), *source, m_count);
+        return;
+    }
     SetOutput(m_cell);
     m_cell = nullptr;
 }

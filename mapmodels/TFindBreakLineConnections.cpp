@@ -44,6 +44,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TFindSingleNodesInQTree, TProchazecListuQTreeGauge);
 
 void TFindBreakLineConnections::DoIt()
 {
+    SetError(0);
     auto* input = dynamic_cast<TRectEntity*>(GetInput());
     if (!input)
         return;
@@ -95,7 +96,10 @@ void TFindBreakLineConnections::DoIt()
     auto reader = kernel::MakeElement<TReadLinesIntoQTree>();
     step(1, "Načítání linií do QTREE");
     RunStep(work.get(), "Načítání linií do QTREE", *reader);
-    TElement* tree = reader->GetOutput();
+    // Without the whole network no node can be told free: the reader said why, and the search finds nothing.
+    if (reader->GetError() != 0)
+        SetError(reader->GetError());
+    TElement* tree = reader->GetError() == 0 ? reader->GetOutput() : nullptr;
     if (tree && output)
     {
         step(2, "Vytváření uzlů v QTREE");

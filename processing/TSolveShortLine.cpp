@@ -251,6 +251,12 @@ bool TSolveShortLine::BuildNodes(TPolyLineElement& shortLine)
     auto reader = kernel::MakeElement<TReadLinesIntoQTree>();
     Step(*this, *reader, "Načítání linií do QTREE", container.get());
     ClearMarks(collections);
+    // The reader has said why it built no network; the line is not judged on part of it.
+    if (reader->GetError() != 0)
+    {
+        SetError(reader->GetError());
+        return false;
+    }
     TElement* tree = reader->GetOutput();
     if (!tree)
         return false;
@@ -430,6 +436,7 @@ void TSolveShortLine::Apply(TPolyLineElement& shortLine)
 void TSolveShortLine::DoIt()
 {
     TSolveErrors::DoIt();
+    SetError(0);
     auto* shortLine = dynamic_cast<TPolyLineElement*>(GetInput());
     if (!shortLine)
         return;
@@ -445,8 +452,9 @@ void TSolveShortLine::DoIt()
     Gather(*shortLine);
     if (!BuildNodes(*shortLine) || m_startNode.Get() == m_endNode.Get())
     {
-        // A line without nodes at both ends, or closed on itself, is no short line between two nodes.
-        if (!m_test)
+        // A line without nodes at both ends, or closed on itself, is no short line between two nodes; a network
+        // that could not be built has been said by its reader.
+        if (!m_test && GetError() == 0)
             platform::Notify().ShowWarning(kCannotSolve);
         return;
     }

@@ -1,3 +1,4 @@
+#include "JoiningFixtures.h"
 #include "NetworkFixtures.h"
 #include "linenet/THledacLinii.h"
 #include "linenet/TProchazecObjektu.h"
@@ -264,6 +265,54 @@ TEST(TReadLinesIntoQTree, WithoutAValidExtentDoesNothing)
     reader->DoIt();
     EXPECT_EQ(reader->GetOutput(), nullptr);
     EXPECT_EQ(reader->ElementsCount(), 0);
+}
+
+TEST(TReadLinesIntoQTree, AWalkThatBreaksOffLeavesNoTreeAndAnswersAnError)
+{
+    // The third line cannot give its vertices: two lines are filed by then.
+    testsupport::ScopedRecordingNotifier notifier;
+    Layer layer;
+    layer.Line({{0, 0}, {10, 10}});
+    layer.Line({{10, 10}, {10, 0}});
+    auto* faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10, 0}, {0, 0}});
+    layer.Line({{0, 0}, {0, 10}});
+    auto collection = kernel::MakeElement<TGeometryElementCollection>();
+    auto* unit = kernel::NewElement<TGeometryElement>();
+    unit->AddElement(layer.list.get());
+    collection->AddAndUpdateRect(unit);
+    collection->UpdateRect(layer.list.get());
+
+    auto plain = kernel::MakeElement<TReadLinesIntoQTree>();
+    plain->SetInput(layer.list.get());
+    auto byClass = kernel::MakeElement<TReadLinesIntoQTreeDleTridy>();
+    byClass->SetContainerClassByString("TGeometryElement");
+    byClass->SetInput(collection.get());
+    const std::vector<std::pair<TTool*, TEntity*>> readers = {{plain.get(), plain.get()},
+                                                              {byClass.get(), collection.get()}};
+    for (const auto& [reader, treeOwner] : readers)
+    {
+        SCOPED_TRACE(reader->ClassName());
+        const int ownedBefore = treeOwner->ElementsCount();
+        notifier->Clear();
+        faulty->armed = true;
+        reader->DoIt();
+        EXPECT_EQ(reader->GetError(), 1);
+        EXPECT_EQ(reader->GetOutput(), nullptr);
+        EXPECT_EQ(treeOwner->ElementsCount(), ownedBefore) << "no half tree stays";
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Linie se nepodařilo zařadit do stromu koncových bodů "
+                                                              "(zařazeno 2): síť linií nevznikla."});
+
+        // Mended, the same reader files every line and answers no error.
+        notifier->Clear();
+        faulty->armed = false;
+        reader->DoIt();
+        EXPECT_EQ(reader->GetError(), 0);
+        auto* tree = dynamic_cast<TSpaceLineBegEndCell*>(reader->GetOutput());
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->GetCount(), 8);
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{});
+    }
+    unit->RemoveElement(layer.list.get());
 }
 
 TEST(TReadLinesIntoQTree, ByContainerClassNamesTheTreeAndGivesItToTheSource)
