@@ -27,10 +27,12 @@ void dunel::ReadCondition::Compile()
         m_condition.reset(creator->TakeCondition());
         m_state = State::Compiled;
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
         m_state = State::Broken;
-        platform::Notify().ShowError(ConditionErrorText(m_text));
+        // The compiler's text names the fault, its position and the condition.
+        platform::Notify().ShowError(std::string("Podmínku výběru nelze přeložit: ") + error.what() +
+                                     ". Nenačte se žádný prvek.");
     }
 }
 

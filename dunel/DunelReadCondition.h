@@ -13,9 +13,10 @@ namespace dunel {
  * A layer's condition for one read: compiled on first need by the condition language (never run as script code)
  * and evaluated once per element.
  *
- * A condition that does not compile shows "Condition processing Error" + CR LF + the condition once and lets no
- * element through: a typo must neither flood the user with boxes nor turn the filter into no filter. An element
- * whose evaluation fails is left out, and the failure is reported once per read through `report`.
+ * A condition that does not compile shows once, in Czech, what is wrong where in it and lets no element through: a
+ * typo must neither flood the user with boxes nor turn the filter into no filter; `Broken` then tells the reader
+ * to answer an error. An element whose evaluation fails is left out, and the failure is reported once per read
+ * through `report`.
  */
 class ReadCondition
 {
@@ -46,7 +47,7 @@ private:
     bool m_evaluationReported = false;
 };
 
-/// The message of a condition that cannot be compiled or evaluated.
+/// The protocol message of a condition whose evaluation failed.
 std::string ConditionErrorText(const std::string& condition);
 
 } // namespace dunel

@@ -172,6 +172,9 @@ Collection* TDunelBlokReader::ReadKind(const char* layerType, const char* openFa
         ReportReadFailure(readFailed);
     }
     reader->EndGauge();
+    // The object reader evaluates the shared condition: one that did not compile is the block's error too.
+    if (reader->GetError() != 0)
+        SetError(reader->GetError());
     return collection;
 }
 

@@ -82,6 +82,8 @@ void TDunelManipulator::Create()
 void TDunelManipulator::SetCondition(const std::string& condition)
 {
     m_condition = std::make_shared<dunel::ReadCondition>(condition);
+    // The error of a condition that did not compile goes with it.
+    SetError(0);
 }
 
 TWCS* dunel::NewBlockSystem(std::uint8_t systemId)
@@ -138,7 +140,11 @@ bool TDunelManipulator::OKDruh(char letter, TElement* element) const
 
 bool TDunelManipulator::ConditionIsTrue(TElement* element)
 {
-    return m_condition->IsTrue(element, [this](const std::string& text) { SendProtocolMessage(text); });
+    const bool holds = m_condition->IsTrue(element, [this](const std::string& text) { SendProtocolMessage(text); });
+    // A condition that does not compile lets nothing through: the read answers an error, not an empty layer.
+    if (m_condition->Broken())
+        SetError(1);
+    return holds;
 }
 
 void TDunelManipulator::SetProps(const std::vector<std::string>& properties)

@@ -54,7 +54,8 @@ public:
 
     /// The filter's verdict; true without a filter.
     bool OKDruh(char letter, TElement* element) const;
-    /// True when the condition is empty or no element is given; see dunel::ReadCondition.
+    /// True when the condition is empty or no element is given; see dunel::ReadCondition. A condition that does not
+    /// compile holds for no element and sets Error 1.
     bool ConditionIsTrue(TElement* element);
     /**
      * Applies the "@" entries of a layer's property list: "@MinSize=2.5" sets the published MinSize. Model

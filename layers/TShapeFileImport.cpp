@@ -305,8 +305,10 @@ TPointCollection* TShapeFileImport::ReadPoints()
 void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function<bool(TGeometryElement*)>& add)
 {
     m_notes.clear();
+    SetError(0);
     if (m_projection.system == lumaro::ShapefileSystem::Other)
     {
+        SetError(1);
         // Placed as if its numbers were the map's metres, such a layer would lie far from the map and be wrong
         // in every measure taken of it.
         const std::string name = m_projection.name.empty() ? "nečitelný popis v souboru .prj" : m_projection.name;
@@ -358,9 +360,16 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
     }
     catch (const std::exception& error)
     {
-        // What was read stays; the message names the file, the codec's text the record.
-        platform::Notify().ShowError(std::string(error.what()) + ": " + m_fileName);
+        // What was read stays, but the layer is not the file's: the reading answers an error, and the message names
+        // the file, the codec's text the record, and says how much of the layer there is.
+        SetError(1);
+        platform::Notify().ShowError(std::string(error.what()) + ": " + m_fileName +
+                                     ". Vrstva je neúplná: načteno prvků " + std::to_string(added) +
+                                     " ze záznamů před ním.");
     }
+    // A condition that does not compile let nothing through: no empty layer passes for the file's.
+    if (m_compiled && m_compiled->Broken())
+        SetError(1);
     ReportUnread(skippedTypes, records, added);
     EndProgress();
 }

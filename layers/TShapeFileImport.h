@@ -42,9 +42,9 @@ struct ImportedStyle;
  * Writing `FileName` opens the main file and reads its header; the records are read from the file as a reading
  * turns them into elements. What the file declares is checked against what it holds. A record whose parts and
  * points do not fit in its content is left out with a protocol line naming the file and the record; a record that
- * runs past the end of the file ends the reading with a message naming both, keeping what was read. The condition
- * is compiled once per reading: a condition that does not compile is reported once and lets no element through,
- * and an element whose evaluation fails is left out.
+ * runs past the end of the file ends the reading with a message naming both and the count of elements read, keeps
+ * what was read and answers Error 1. The condition is compiled once per reading: a condition that does not compile
+ * is reported once, lets no element through and gives Error 1, and an element whose evaluation fails is left out.
  *
  * Points, polylines and polygons are read with or without heights (Z) and measures (M); the map holds X and Y
  * only. What a file holds that the map does not take is told after the reading in one warning with its counts:
@@ -54,7 +54,7 @@ struct ImportedStyle;
  * The .prj beside the file names its coordinate system (layers/ShapefileProjection.h): S-JTSK, or a file without
  * one, is read as it is; WGS 84 is converted to S-JTSK point by point (a record with a point outside the
  * conversion's domain is left out and counted in the warning) and `Notes` says so for the status line; any other
- * system is refused with its name in an error box and nothing is read.
+ * system is refused with its name in an error box, nothing is read and the reading answers Error 1.
  *
  * Progress runs over the file's bytes in about a hundred steps; the message queue runs at those steps only.
  */

@@ -266,7 +266,14 @@ DUNEL_READER_TEST(TDunelBlokReader, ABrokenConditionShowsOneMessageAndYieldsNoEl
     TPointCollection* points = Keep(reader->ReadPoints());
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->ElementsCount(), 0);
-    EXPECT_EQ(Notifier().Texts(), std::vector<std::string>{"Condition processing Error\r\nDRUH = = ("});
+    EXPECT_EQ(reader->GetError(), 1) << "no element read is no empty layer";
+    ASSERT_EQ(Notifier().Texts().size(), 1u);
+    EXPECT_EQ(Notifier().Texts()[0].rfind("Podmínku výběru nelze přeložit: ", 0), 0u) << Notifier().Texts()[0];
+    EXPECT_NE(Notifier().Texts()[0].find("\"DRUH = = (\""), std::string::npos) << Notifier().Texts()[0];
+    // Read again under the same condition: nothing again, and still an error, though the box was said once.
+    EXPECT_EQ(Keep(reader->ReadPoints())->ElementsCount(), 0);
+    EXPECT_EQ(reader->GetError(), 1);
+    EXPECT_EQ(Notifier().Texts().size(), 1u);
 }
 
 DUNEL_READER_TEST(TDunelBlokReader, AConditionKeepsTheElementsItHoldsFor)

@@ -347,12 +347,23 @@ TEST(TShapeFileImport, RecordPastTheEndEndsTheReadingAndKeepsWhatWasRead)
     file[100 + 28 + 6] = 0x03;
     file[100 + 28 + 7] = 0xE8;
     const std::string path = world.WriteShp("p.shp", file);
-    auto points = kernel::ElementPtr<TPointCollection>(ImportOf(path)->ReadPoints());
+    auto import = ImportOf(path);
+    auto points = kernel::ElementPtr<TPointCollection>(import->ReadPoints());
     EXPECT_EQ(points->ElementsCount(), 1);
+    EXPECT_EQ(import->GetError(), 1) << "a layer cut short is no layer read whole";
     const auto boxes = world.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("záznam 2"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find(path), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Vrstva je neúplná: načteno prvků 1 "), std::string::npos) << boxes[0];
+
+    // The same import on a whole file answers no error again.
+    const std::string whole =
+        world.WriteShp("q.shp", MainFile(lumaro::shpPoint, {PointRecord(1, 1, 1), PointRecord(2, 2, 2)}));
+    auto again = ImportOf(whole);
+    auto read = kernel::ElementPtr<TPointCollection>(again->ReadPoints());
+    EXPECT_EQ(read->ElementsCount(), 2);
+    EXPECT_EQ(again->GetError(), 0);
 }
 
 TEST(TShapeFileImport, UnreadableFilesRaiseNamingTheFile)
@@ -505,6 +516,7 @@ TEST(TShapeFileImport, ConditionIsCompiledOncePerReading)
         import->SetCondition("RecNo > 1");
         auto points = kernel::ElementPtr<TPointCollection>(import->ReadPoints());
         EXPECT_EQ(points->ElementsCount(), 2);
+        EXPECT_EQ(import->GetError(), 0) << "records the condition leaves out are the user's choice";
         EXPECT_EQ(import->GetRegister()->GetObject('B', 1), nullptr);
     }
     {
@@ -513,7 +525,11 @@ TEST(TShapeFileImport, ConditionIsCompiledOncePerReading)
         import->SetCondition("RecNo > (");
         auto points = kernel::ElementPtr<TPointCollection>(import->ReadPoints());
         EXPECT_EQ(points->ElementsCount(), 0);
-        EXPECT_EQ(world.Boxes(), std::vector<std::string>{"Condition processing Error\r\nRecNo > ("});
+        EXPECT_EQ(import->GetError(), 1) << "an empty layer does not pass for the file's";
+        const auto boxes = world.Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << "said once";
+        EXPECT_EQ(boxes[0].rfind("Podmínku výběru nelze přeložit: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find("\"RecNo > (\""), std::string::npos) << boxes[0];
     }
 }
 
