@@ -166,6 +166,7 @@ bool ReadCrtLines(const std::vector<std::string>& lines, const std::string& path
 {
     const std::string fileName = FileNameOnly(path);
     bool read = false;
+    bool refused = false;
     bool cisloMet = false;
     TCtiRadekClass scanner;
     for (std::size_t index = 0; index < lines.size(); ++index)
@@ -180,6 +181,7 @@ bool ReadCrtLines(const std::vector<std::string>& lines, const std::string& path
         if (name.empty())
         {
             ShowDefinitionError(fileName + ": Spatne jmeno polozky, radek c." + lineNumber);
+            refused = true;
             continue;
         }
         if (!cisloMet && UpperAscii(name) == "CISLO")
@@ -191,6 +193,7 @@ bool ReadCrtLines(const std::vector<std::string>& lines, const std::string& path
         if (type != U'C' && type != U'D' && type != U'L' && type != U'N')
         {
             ShowDefinitionError(fileName + ": Spatny typ polozky, radek c." + lineNumber);
+            refused = true;
             continue;
         }
         const std::int32_t width = scanner.DejLongInt();
@@ -202,7 +205,8 @@ bool ReadCrtLines(const std::vector<std::string>& lines, const std::string& path
     }
     if (read && !cisloMet)
         AddDefinition(list, "CISLO", U'N', cisloWidth, 0);
-    return read;
+    // Each refused line was said; a table made without its field would not be the one the file defines.
+    return read && !refused;
 }
 
 int ChildDefinitions(TEntity* list)

@@ -96,17 +96,20 @@ TEST_F(FieldDefinitionsTest, CrtTemplateCreatesItsFieldsAndCisloOfWidthSix)
     EXPECT_TRUE(notifier->GetShown().empty());
 }
 
-TEST_F(FieldDefinitionsTest, CrtLinesWithErrorsAreReportedByLineNumberAndSkipped)
+TEST_F(FieldDefinitionsTest, CrtLinesWithErrorsAreReportedByLineNumberAndRefuseTheDefinition)
 {
     WriteText(folder / "bad.CRT", "(komentar\n\n   \nJEN_JMENO\ncislo X 5\n{ dalsi\nVYSKA n 5 1\n");
-    bool ok = false;
+    bool ok = true;
     FieldDefinitions read = NactiDefiniciZCRT(folder / "bad.CRT", ok);
-    EXPECT_TRUE(ok);
+    EXPECT_FALSE(ok) << "a table without the refused fields is not the one the file defines";
     // CISLO counts as named even though its line was refused: none is added.
     EXPECT_EQ(Listed(read.get()), std::vector<std::string>{"VYSKA:N:5:1"});
     EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"bad.CRT: Spatne jmeno polozky, radek c.3",
                                                            "bad.CRT: Spatny typ polozky, radek c.4",
                                                            "bad.CRT: Spatny typ polozky, radek c.5"}));
+    VytvorDBFDle(folder / "bad.CRT", folder / "BAD.DBF", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fs::exists(folder / "BAD.DBF"));
 }
 
 TEST_F(FieldDefinitionsTest, CrtWithoutFieldsReadsEmptyAndCreatesNothing)

@@ -498,7 +498,13 @@ TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf, TOwne
         bool ok = false;
         FieldDefinitions fromTemplate;
         if (!m_crtFileName.empty())
+        {
             fromTemplate = NactiDefiniciZeSouboru(kernel::GetAbsolutePath(m_crtFileName), ok);
+            // A table without the fields of a refused line is not the one asked for: the export fails whole.
+            if (!ok)
+                throw cadastral::ShapefileWriteError("definici polí ze souboru " +
+                                                     kernel::GetAbsolutePath(m_crtFileName) + " nelze použít celou");
+        }
         TEntity* own = fromTemplate ? static_cast<TEntity*>(fromTemplate.get()) : GetFieldDefinitions();
         for (int i = 0; i < own->ElementsCount(); ++i)
             if (auto* field = dynamic_cast<TFieldDefElement*>(own->Get(i)); field && !Names(m_sourceFieldNames, field->GetName()))
@@ -510,7 +516,12 @@ TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf, TOwne
         created = ::CreateTable(scratchDbf, &sourceFields);
     }
     else if (!m_crtFileName.empty())
+    {
         VytvorDBFDle(kernel::GetAbsolutePath(m_crtFileName), scratchDbf, created);
+        if (!created)
+            throw cadastral::ShapefileWriteError("tabulku podle definice polí ze souboru " +
+                                                 kernel::GetAbsolutePath(m_crtFileName) + " nelze vytvořit");
+    }
     else if (GetFieldDefinitions()->ElementsCount() == 0)
         platform::Notify().ShowError("Pro tvorbu DBF Nutno zadat CRT nebo man.definici!");
     else

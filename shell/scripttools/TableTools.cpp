@@ -7,6 +7,8 @@
 #include "kernel/StringHelpers.h"
 #include "kernel/TStringListElement.h"
 #include "outside/zarvo/ScriptRun.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "shell/scripttools/ScriptToolText.h"
 
 #include <charconv>
@@ -46,8 +48,20 @@ QUORDA_DEFINE_ELEMENT_CLASS(TCreateTable, TResultTool, kCreateTableProperties);
 void TDBTableDefinitionFromFile::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     bool ok = false;
-    FieldDefinitions definitions = NactiDefiniciZeSouboru(kernel::GetAbsolutePath(m_fileName), ok, false);
+    const std::string path = kernel::GetAbsolutePath(m_fileName);
+    FieldDefinitions definitions = NactiDefiniciZeSouboru(path, ok, false);
+    if (!ok)
+    {
+        // A definition read in part would make a table without the fields refused: there is none. A refused line
+        // has been said by the reader; a file that gave nothing is said here.
+        SetError(1);
+        SetOutput(nullptr);
+        if (!definitions || definitions->ElementsCount() == 0)
+            platform::Notify().ShowError("Ze souboru " + path + " nelze načíst definici polí tabulky.");
+        return;
+    }
     TElement* list = definitions.release();
     zarvo::AdoptIntoRunningScript(list);
     SetOutput(list);

@@ -11,8 +11,9 @@ class TStringListElement;
  * or templates (the Dunel package's table creation).
  */
 
-/// `Output` becomes the field definitions of `FileName` (a ".DBF" table's header or a ".CRT" text definition;
-/// none for other files); the script owns them.
+/// `Output` becomes the field definitions of `FileName` (a ".DBF" table's header or a ".CRT" text definition); the
+/// script owns them. A file that gives none (missing, another kind, no fields) or a ".CRT" with a refused line
+/// leaves `Output` nil and answers Error 1, said in one box (the refused line's, or one naming the file).
 class TDBTableDefinitionFromFile : public TTool
 {
 public:

@@ -422,6 +422,29 @@ TEST_F(TExportSHPFileTest, TableFromACrtTemplate)
     EXPECT_EQ(Column(Path("vrstva.dbf"), "CISLO"), (std::vector<std::string>{"4"}));
 }
 
+TEST_F(TExportSHPFileTest, ACrtTemplateNotReadWholeFailsTheExport)
+{
+    AddPoint(1, 1, 4);
+    // The second line names no type the table knows: a table without VYSKA is not the one the template defines.
+    WriteFile("spatne.CRT", "NAZEV C 20\r\nVYSKA X 5\r\n");
+    for (const char* crt : {"spatne.CRT", "chybi.CRT"})
+    {
+        SCOPED_TRACE(crt);
+        notifier->Clear();
+        auto tool = Exporter();
+        tool->SetExportDBF(true);
+        tool->SetCRTFileName(Path(crt));
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), 1);
+        EXPECT_FALSE(std::filesystem::exists(Path("vrstva.shp")));
+        EXPECT_FALSE(std::filesystem::exists(Path("vrstva.dbf")));
+        ASSERT_FALSE(notifier->Texts().empty());
+        const std::string last = notifier->Texts().back();
+        EXPECT_NE(last.find("se nezdařil"), std::string::npos) << last;
+        EXPECT_NE(last.find(Path(crt)), std::string::npos) << last;
+    }
+}
+
 TEST_F(TExportSHPFileTest, BadDefinitionsAndMissingInputsAreReported)
 {
     auto tool = Exporter();

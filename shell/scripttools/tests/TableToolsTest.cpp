@@ -164,3 +164,30 @@ TEST(TDBTableDefinitionFromFile, OutputsTheDefinitionsOfATemplate)
     tool->DoIt();
     EXPECT_EQ(tool->GetOutput(), nullptr);
 }
+
+TEST(TDBTableDefinitionFromFile, ADefinitionNotReadWholeGivesNoOutputAndAnError)
+{
+    TableScene scene;
+    std::ofstream(scene.folder / "spatna.CRT") << "NAZEV C 20\nVYSKA X 5\n";
+    const struct
+    {
+        const char* file;
+        /// The box the case shows: the reader's about the refused line, or the tool's about a file that gave none.
+        std::string box;
+    } cases[] = {
+        {"spatna.CRT", "spatna.CRT: Spatny typ polozky, radek c.2"},
+        {"chybi.CRT", "Ze souboru " + scene.folder / "chybi.CRT" + " nelze načíst definici polí tabulky."},
+        {"a.txt", "Ze souboru " + scene.folder / "a.txt" + " nelze načíst definici polí tabulky."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        scene.notifier->Clear();
+        auto tool = MakeElement<TDBTableDefinitionFromFile>();
+        tool->SetFileName(c.file);
+        tool->DoIt();
+        EXPECT_EQ(tool->GetOutput(), nullptr) << "no table from part of the definition";
+        EXPECT_EQ(tool->GetError(), 1);
+        EXPECT_EQ(scene.Shown(), std::vector<std::string>{c.box});
+    }
+}
