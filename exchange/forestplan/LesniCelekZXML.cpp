@@ -298,6 +298,13 @@ int NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::T
 {
     TLHC* header = unit.GetLHC();
     const int failures = Fill(*header, element, "Chyba při načítání ");
+    // The file states the felling cut with the unit's thinning index added and its general index taken off, and
+    // the thinning cut less the thinning index, as the writer does: the unit keeps the cuts before the indexes, so
+    // that written out again it states what the file did.
+    if (element.Has("ETAT_TO"))
+        header->SetETAT_TO(header->GetETAT_TO() - header->GetLHC_IND_TV() + header->GetLHC_IND());
+    if (element.Has("ETAT_TV"))
+        header->SetETAT_TV(header->GetETAT_TV() + header->GetLHC_IND_TV());
     header->SetRId(1);
     if (!modul)
         return failures;

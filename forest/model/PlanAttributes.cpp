@@ -244,11 +244,13 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Unit, "LHP_DO", T, kAll).Lhp("LHC.LHP_DO"),
         Row(K::Unit, "PUVOD_DAT", T).R98("Puv_Dat").R97("Puv_Dat").Changes(C::Lost, "the XML's header does not carry it"),
         Row(K::Unit, "ETAT_TO", I, kAll)
-            .Changes(C::FellingCutNetOfIndexes, "the felling cut goes out plus the thinning index and less the general "
-                                                "index, which the XML's header has no place for"),
+            .Changes(C::FellingCutWithThinningIndex, "the felling cut goes out plus the thinning index and less the "
+                                                     "general index; the reader adds the general index back, but the "
+                                                     "XML's header has no place for the thinning index"),
         Row(K::Unit, "ETAT_TV", I, kR98 | kR97 | kFst | kXml)
             .Srv("ETAT_TC")
-            .Changes(C::ThinningCutNetOfIndex, "the thinning cut goes out less the thinning index"),
+            .Changes(C::ThinningCutNetOfIndex, "the thinning cut goes out less the thinning index, which the XML's "
+                                              "header has no place for"),
         Row(K::Unit, "ETAT", I, kCommon),
         Row(K::Unit, "ETAT_TVYB", I, kCommon),
         Row(K::Unit, "LHP_Z_OD", T, kCommon),
@@ -291,8 +293,7 @@ std::vector<PlanAttribute> MakeRows()
             .Codes("CIS_PAOH")
             .Changes(C::ZoneDForNone, "a stand without a protection zone goes into the XML with the zone \"D\""),
         Row(K::Stand, "LES_OBL", T, kAll).Codes("CIS_LEOB"),
-        Row(K::Stand, "LES_PODOBL", T, kR98 | kXml)
-            .Changes(C::RightAlignedInTwo, "the sub-region is read into a code of two characters, right-aligned"),
+        Row(K::Stand, "LES_PODOBL", T, kR98 | kXml),
         Row(K::Stand, "ZVL_STATUT", T, kFst | kXml).R98("ZVL_STATUS").R97("ZVL_STATUS").Codes("ZVL_STAT"),
         Row(K::Stand, "OLH_98", T).R98("OLH").R97("OLH").Fst("OLH").Xml("OLH").Srv("OLH").Codes("OLH"),
         Row(K::Stand, "DRUH_POZ", T, kR98 | kR97).Lhp("item 10").Codes("DRUH_POZ").Changes(C::Lost, kNoXml),
@@ -483,8 +484,8 @@ std::vector<PlanAttribute> MakeRows()
             .Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Species, "DR_KVAL", T, kAll).Lhp("item 45"),
         Row(K::Species, "BON_R", I, kAll)
-            .Changes(C::Rewritten, "the relative yield class is derived from the growth table when the species is "
-                                   "read into a set, a stated one too"),
+            .Changes(C::DerivedWhereEmpty, "the relative yield class is derived from the growth table where none "
+                                           "is stated"),
         Row(K::Species, "Vi", R, kR98 | kR97).Changes(C::Lost, kNoXml),
         Row(K::Species, "METODA_ZJISTENI_PRIRUSTU", I, kR98 | kR97).Changes(C::Lost, kNoXml),
         Row(K::Species, "DR_CBP", I, kR98 | kR97)

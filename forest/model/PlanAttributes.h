@@ -84,14 +84,13 @@ enum class RoundTripChange
     UrgencyZeroOrOne,
     /// Volumes leave under bark and come back over bark, rounded: within one.
     BarkVolumeRounded,
-    /// The felling cut leaves plus the unit's thinning index and less its general index.
-    FellingCutNetOfIndexes,
-    /// The thinning cut leaves less the unit's thinning index.
+    /// The felling cut comes back with the unit's thinning index added, which the file states it with and has no
+    /// place for; the general index the file carries is taken back off.
+    FellingCutWithThinningIndex,
+    /// The thinning cut comes back less the unit's thinning index, which the file has no place for.
     ThinningCutNetOfIndex,
     /// Written from other values of the element whatever was stored.
     Rewritten,
-    /// A code of one character comes back right-aligned in two.
-    RightAlignedInTwo,
     /// Kept in a code table the XML has no element for: the elements naming a row carry it, and it comes back equal.
     CarriedByStands
 };

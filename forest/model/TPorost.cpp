@@ -284,6 +284,7 @@ void TPorost::SetLES_OBL(const std::string& text)
 
 void TPorost::SetLES_PODOBL(const std::string& text)
 {
+    m_lesPodoblZadana = text;
     m_lesPodobl = KodOblasti(text);
 }
 

@@ -76,6 +76,8 @@ public:
     void SetLES_OBL(const std::string& text);
     const std::string& GetLES_PODOBL() const { return m_lesPodobl; }
     void SetLES_PODOBL(const std::string& text);
+    /// The sub-region as it was last given, before the code was made of it (what a set stored keeps).
+    const std::string& ZadanaLES_PODOBL() const { return m_lesPodoblZadana; }
     std::string GetLES_OBL_XML() const;
     std::string GetLES_PODOBL_XML() const;
     std::int32_t GetKAT_SPEC() const { return m_katSpec; }
@@ -218,6 +220,7 @@ private:
     std::string m_pasOhr;
     std::string m_lesObl;
     std::string m_lesPodobl;
+    std::string m_lesPodoblZadana;
     std::int32_t m_katSpec = 0;
     std::string m_majKod;
     std::int32_t m_majDruh = 0;

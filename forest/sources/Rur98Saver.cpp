@@ -277,7 +277,9 @@ void Ukladani::Porost(TPorost& porost)
     Table& por = m_modul.TB_Porost;
     m_modul.NovyRadekPorost();
     Zapamatuj(por);
-    Sloupce(porost, por, "POROST", {"ZVL_STATUS", "OLH"});
+    Sloupce(porost, por, "POROST", {"ZVL_STATUS", "OLH", "LES_PODOBL"});
+    // The sub-region as the stand was given it: the model's code pads a one-character one with a blank.
+    por.FieldByName("LES_PODOBL").SetAsString(porost.ZadanaLES_PODOBL());
     SetPropStringByName(&porost, "Puvodni_oznaceni", Cti(porost, "POR"));
     if (TKategorie1MN* kategorie = porost.GetKategorie1MN())
         por.FieldByName("KATEGORIE").SetAsString(Cti(*kategorie, "KATEGORIEint"));
@@ -461,7 +463,11 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
     Zapamatuj(dr);
     try
     {
-        Sloupce(drevina, dr, "DREVINA", {"IMISE", "STAV_ZPRAC"});
+        Sloupce(drevina, dr, "DREVINA", {"IMISE", "STAV_ZPRAC", "BON_R"});
+        // A relative class the unit states is kept; the property reads the class the growth table gives, which is
+        // written only where none is stated.
+        const std::string bonita = Cti(drevina, "BON_R_XML");
+        dr.FieldByName("BON_R").SetAsString(bonita.empty() ? Cti(drevina, "BON_R") : bonita);
         SetPropStringByName(&drevina, "Puvodni_oznaceni", Cti(drevina, "DR_ZKR"));
         const std::string imise = Cti(drevina, "IMISE");
         dr.FieldByName("IMISE").SetAsString(imise == "0/1" ? "01" : imise);

@@ -162,11 +162,11 @@ bool WholeNumber(const std::string& text)
     return !Trimmed(text).empty() && Real(text) == std::floor(Real(text));
 }
 
-/// The felling cut as the file states it: the unit's thinning index added and its general index taken off.
-bool FellingCutNetOfIndexes(const Change& c)
+/// The felling cut as a set read from the file keeps it: with the unit's thinning index added, which the file states
+/// it with and has no place for; the general index the file took off is added back.
+bool FellingCutWithThinningIndex(const Change& c)
 {
-    const int stated = Number(c.before) + Number(c.Column("LHC", "LHC_IND_TV")) - Number(c.Column("LHC", "LHC_IND"));
-    return !c.after.empty() && Number(c.after) == stated;
+    return !c.after.empty() && Number(c.after) == Number(c.before) + Number(c.Column("LHC", "LHC_IND_TV"));
 }
 
 /// The thinning cut as the file states it: the unit's thinning index taken off.
@@ -223,16 +223,14 @@ bool Accepts(forest::plan::RoundTripChange rule, const Change& c)
     }
     case R::BarkVolumeRounded:
         return !c.before.empty() && !c.after.empty() && std::abs(Real(c.before) - Real(c.after)) <= 1.0;
-    case R::FellingCutNetOfIndexes:
-        return FellingCutNetOfIndexes(c);
+    case R::FellingCutWithThinningIndex:
+        return FellingCutWithThinningIndex(c);
     case R::ThinningCutNetOfIndex:
         return ThinningCutNetOfIndex(c);
     case R::CarriedByStands:
         return false;
     case R::Rewritten:
         return !c.after.empty();
-    case R::RightAlignedInTwo:
-        return c.before.size() == 1 && c.after == " " + c.before;
     }
     return false;
 }
@@ -426,9 +424,9 @@ TEST_F(ForestPlanRoundTrip, EachExpectedDifferenceTakesItsOwnMoveAndNoWider)
         bool accepted;
     };
     const Case cases[] = {
-        {"LHC", "ETAT_TO", false, "4000", "3980", true},
+        {"LHC", "ETAT_TO", false, "4000", "4030", true},
         {"LHC", "ETAT_TO", false, "4000", "3999", false}, // the move by one the table used to let through
-        {"LHC", "ETAT_TO", false, "4000", "4030", false}, // the thinning index without the general one
+        {"LHC", "ETAT_TO", false, "4000", "3980", false}, // the general index taken off and not added back
         {"LHC", "ETAT_TV", false, "500", "470", true},
         {"LHC", "ETAT_TV", false, "500", "499", false},
         {"LHC", "ETAT_TV", false, "500", "440", false},
@@ -717,7 +715,7 @@ const char* const kPlanElements[] = {"LHC", "ODD", "DIL", "POR", "KAT", "PSK", "
 
 /// Whether the second file may hold another value than the first for the row: the value is lost in the set, or the
 /// set writes it anew from other values (so the first file's value, as the source stored it, does not return).
-bool ChangesBetweenTheFiles(const forest::plan::PlanAttribute& row, const std::string& first)
+bool ChangesBetweenTheFiles(const forest::plan::PlanAttribute& row)
 {
     using R = forest::plan::RoundTripChange;
     switch (row.change)
@@ -728,10 +726,6 @@ bool ChangesBetweenTheFiles(const forest::plan::PlanAttribute& row, const std::s
     case R::SpeciesAreaFromShare:
     case R::WholeFromGrowthTable:
         return true;
-    case R::FellingCutNetOfIndexes:
-        // Each pass through a set takes the general index off once more (the file's header has no place to keep
-        // what was added); the first file states the general index it took off.
-        return !forestplan_tests::Attribute(first, "LHC", "LHC_IND").empty();
     default:
         return false;
     }
@@ -828,7 +822,7 @@ TEST_F(PlanRoundTrip, EveryAttributeOfTheTableComesBackOrItsRowSaysWhy)
                                  ::testing::PrintToString(is);
         if (row.rur98.empty())
             lost.push_back(what);
-        if (!ChangesBetweenTheFiles(row, first))
+        if (!ChangesBetweenTheFiles(row))
             differ.push_back(what);
     }
     if (!lost.empty())

@@ -172,8 +172,9 @@ TEST_F(Lhp160CelyCelek, EveryValueOfEveryElementStaysAsItWas)
         std::uint64_t otisk;
     };
     const Pripad pripady[] = {
-        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419584, 5016190075747073532ull},
-        {"records of unusual values", Zvlastni(), 532883, 6759067636688824139ull},
+        // The stand keeps its sub-region as given beside its code: the stands' sizes the listing shows grew by it.
+        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419584, 16666897356219832681ull},
+        {"records of unusual values", Zvlastni(), 532883, 1081311802026669025ull},
     };
     for (const Pripad& pripad : pripady)
     {
