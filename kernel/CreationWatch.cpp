@@ -2,7 +2,7 @@
 
 #include "kernel/ElementHandle.h"
 
-#include <new>
+#include <atomic>
 
 namespace kernel {
 
@@ -12,7 +12,16 @@ constinit thread_local CreationWatch* t_innermostWatch = nullptr;
 
 } // namespace detail
 
-CreationWatch::CreationWatch() : m_outer(detail::t_innermostWatch)
+namespace {
+
+/// Generation numbers start at 1: an element made under no watch carries 0. Four thousand million script runs
+/// would pass before the number wraps.
+std::atomic<std::uint32_t> g_lastGeneration{0};
+
+} // namespace
+
+CreationWatch::CreationWatch()
+    : m_outer(detail::t_innermostWatch), m_generation(g_lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1)
 {
     detail::t_innermostWatch = this;
 }
@@ -20,42 +29,37 @@ CreationWatch::CreationWatch() : m_outer(detail::t_innermostWatch)
 CreationWatch::~CreationWatch()
 {
     detail::t_innermostWatch = m_outer;
-    if (!m_outer)
-        return;
-    try
-    {
-        m_elements.ForEach([this](const void* element) { m_outer->m_elements.Insert(element); });
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The outer watch then does not know them: they count as not its own, which only keeps them alive.
-    }
+    // What this watch noted and still lives was created during the outer one too.
+    if (m_outer)
+        m_outer->m_live += m_live;
 }
 
 bool CreationWatch::Contains(std::int32_t handle) const
 {
-    const TElement* element = ElementOfHandle(handle);
-    return element && Contains(element);
+    return Contains(ElementOfHandle(handle));
 }
 
 void detail::NoteInWatch(TElement* element) noexcept
 {
-    try
-    {
-        detail::t_innermostWatch->m_elements.Insert(element);
-    }
-    catch (const std::bad_alloc&)
-    {
-        // Unnoted, the element counts as older than the watch: it is kept, never freed wrongly.
-    }
+    CreationWatch* watch = detail::t_innermostWatch;
+    element->m_watchGeneration = watch->m_generation;
+    ++watch->m_live;
 }
 
 void detail::ForgetInWatches(TElement* element) noexcept
 {
-    // An element lives in one watch at most: an inner watch hands its elements outwards only when it ends.
+    const std::uint32_t generation = element->m_watchGeneration;
+    if (generation == 0)
+        return;
+    // The element counts in the innermost live watch begun before it was made: its own, or the one its own
+    // passed it to when it ended. Watches begun after it have later generations.
     for (CreationWatch* watch = detail::t_innermostWatch; watch; watch = watch->m_outer)
-        if (watch->m_elements.Erase(element))
+        if (watch->m_generation <= generation)
+        {
+            if (watch->m_live > 0)
+                --watch->m_live;
             return;
+        }
 }
 
 } // namespace kernel

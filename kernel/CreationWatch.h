@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kernel/AddressSet.h"
 #include "kernel/TElement.h"
 
 #include <cstddef>
@@ -8,22 +7,20 @@
 
 namespace kernel {
 
-namespace detail {
-/// Drops a freed element from the thread's watches; kernel::Free calls it when a watch runs.
-void ForgetInWatches(TElement* element) noexcept;
-} // namespace detail
-
 /**
  * Notes every element created on this thread while it lives: a script run learns which elements came into being
  * during it (by the script or by the tools it ran), since only those may be freed by it. Watches nest; when an
- * inner one ends, what it noted that still lives passes to the one around it.
+ * inner one ends, what it noted still counts as created during the one around it.
  *
- * An element freed while the watch lives leaves it at once (kernel::Free tells the thread's watches), so the watch
- * holds only what lives: a watch as long as the session (a start script that runs for hours) does not grow with
- * the hundreds of thousands of short-lived elements that drawing and the checks make and free. Elements are noted
- * by address, without a handle: an address freed and built on again is noted again only if built during the watch.
- * The addresses sit in one flat table (kernel/AddressSet.h), as nearly every element made under a script passes
- * through it twice.
+ * Each watch takes a new generation number, and an element created while a watch runs carries the generation of
+ * the thread's innermost watch. A watch that still lives was begun before every watch begun on its thread since
+ * (they nest), so "created during this watch" is "carries this generation or a later one". Noting costs a store
+ * into the new element and holds no memory: a watch as long as the session (a start script that runs for hours)
+ * does not grow with the hundreds of thousands of short-lived elements that drawing and the checks make and free,
+ * and noting them costs the stand map and the checks nothing they would feel (a table of addresses cost as much as
+ * building the map). An element freed and built again at its address carries its new generation.
+ *
+ * Scripts run on the main thread, the only one that begins watches; an element another thread makes carries none.
  */
 class CreationWatch
 {
@@ -36,16 +33,18 @@ public:
     /// Whether the live element of that handle was created while this watch (or one nested in it) lived.
     bool Contains(std::int32_t handle) const;
     /// The same for a live element.
-    bool Contains(const TElement* element) const { return m_elements.Contains(element); }
+    bool Contains(const TElement* element) const { return element && element->m_watchGeneration >= m_generation; }
     /// The number of elements created while the watch lived that still live.
-    std::size_t Count() const { return m_elements.Size(); }
+    std::size_t Count() const { return m_live; }
 
 private:
     friend void detail::NoteInWatch(TElement* element) noexcept;
     friend void detail::ForgetInWatches(TElement* element) noexcept;
 
     CreationWatch* m_outer;
-    AddressSet m_elements;
+    std::uint32_t m_generation;
+    /// What was created during the watch (or passed to it by a nested one) and still lives.
+    std::size_t m_live = 0;
 };
 
 } // namespace kernel

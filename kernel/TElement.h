@@ -27,6 +27,11 @@ void FreePlainly(TElement* element) noexcept;
 void DiscardHalfBuilt(TElement* element) noexcept;
 std::int32_t HandleOf(TElement* element);
 void ReleaseHandle(TElement& element) noexcept;
+class CreationWatch;
+namespace detail {
+void NoteInWatch(TElement* element) noexcept;
+void ForgetInWatches(TElement* element) noexcept;
+} // namespace detail
 } // namespace kernel
 
 /**
@@ -143,9 +148,15 @@ private:
     friend void kernel::DiscardHalfBuilt(TElement* element) noexcept;
     friend std::int32_t kernel::HandleOf(TElement* element);
     friend void kernel::ReleaseHandle(TElement& element) noexcept;
+    friend class kernel::CreationWatch;
+    friend void kernel::detail::NoteInWatch(TElement* element) noexcept;
+    friend void kernel::detail::ForgetInWatches(TElement* element) noexcept;
 
     std::int32_t m_id = 0;
     std::int32_t m_handle = 0; ///< 0 until a handle is asked for (kernel/ElementHandle.h)
+    /// The generation of the creation watch the element was made under, 0 for none (kernel/CreationWatch.h). It
+    /// sits in what was the element's tail padding for the classes that follow it with a small field (the vertex).
+    std::uint32_t m_watchGeneration = 0;
 };
 
 /** An element with a stored name; unnamed, it answers its class name. */
@@ -208,13 +219,10 @@ template <class T> using ElementPtr = std::unique_ptr<T, ElementDeleter>;
 /// Frees an element whose Create() failed; a failure of its Destroy() is dropped so the first error passes on.
 void DiscardHalfBuilt(TElement* element) noexcept;
 
-class CreationWatch;
-
 namespace detail {
 /// The innermost creation watch of this thread (kernel/CreationWatch.h); null while none runs. Initial-exec, as
 /// the kernel is linked with the program, never opened late: every element created asks for it.
 extern __attribute__((tls_model("initial-exec"))) constinit thread_local CreationWatch* t_innermostWatch;
-void NoteInWatch(TElement* element) noexcept;
 } // namespace detail
 
 /// Tells the thread's creation watch about a new element (kernel/CreationWatch.h). Inline, as nearly every
