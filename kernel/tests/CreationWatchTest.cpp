@@ -44,6 +44,35 @@ TEST(CreationWatch, KnowsWhatWasCreatedDuringItAndNothingOlder)
     kernel::Free(inside);
 }
 
+// Generations: an element made under a watch that has ended is not one of a later watch's, nor one made under no
+// watch; what an inner watch made and passed outwards leaves the outer count when it goes.
+TEST(CreationWatch, ElementsOfAnEndedWatchAreNotALaterOnesAndPassedOnesLeaveTheOuterCount)
+{
+    TEntity* earlier = nullptr;
+    {
+        const kernel::CreationWatch first;
+        earlier = NewElement<TEntity>();
+        EXPECT_TRUE(first.Contains(earlier));
+    }
+    auto unwatched = MakeElement<TEntity>();
+    const kernel::CreationWatch later;
+    EXPECT_FALSE(later.Contains(earlier));
+    EXPECT_FALSE(later.Contains(unwatched.get()));
+    EXPECT_FALSE(later.Contains(nullptr));
+    TEntity* passed = nullptr;
+    {
+        const kernel::CreationWatch inner;
+        passed = NewElement<TEntity>();
+        kernel::Free(earlier); // made under no live watch: counts nowhere
+        EXPECT_EQ(inner.Count(), 1u);
+        EXPECT_EQ(later.Count(), 0u);
+    }
+    EXPECT_EQ(later.Count(), 1u);
+    EXPECT_TRUE(later.Contains(passed));
+    kernel::Free(passed);
+    EXPECT_EQ(later.Count(), 0u);
+}
+
 // A watch that lives as long as a session (a start script) while hundreds of thousands of elements come and go
 // holds what still lives, not every element ever made; what lives stays known.
 TEST(CreationWatch, ALongWatchForgetsFreedElementsAndKeepsTheLiveOnes)
