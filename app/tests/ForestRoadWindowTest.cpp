@@ -795,7 +795,9 @@ void ForestRoad::WalkTheRoad()
                            const char* report) {
         program->answers.Then(CheckSettings(layer, std::move(texts)));
         program->Run("Kontroly", action);
-        EXPECT_EQ(program->tool->GetText().rfind(std::string(report) + " (" + layer + "): ", 0), 0u)
+        // The status line names the layer as the legend does, whatever name the box was given.
+        const std::string shown = std::string(layer) == "Porostni_skupiny" ? "Porostní skupiny" : "Porostní linie";
+        EXPECT_EQ(program->tool->GetText().rfind(std::string(report) + " (" + shown + "): ", 0), 0u)
             << program->tool->GetText();
     };
     check("Úhly", "Porostni_linie", {"10", "180"}, "Kontrola úhlů");

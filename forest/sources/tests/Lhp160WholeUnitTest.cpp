@@ -172,9 +172,10 @@ TEST_F(Lhp160CelyCelek, EveryValueOfEveryElementStaysAsItWas)
         std::uint64_t otisk;
     };
     const Pripad pripady[] = {
-        // The stand keeps its sub-region as given beside its code: the stands' sizes the listing shows grew by it.
-        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419584, 16666897356219832681ull},
-        {"records of unusual values", Zvlastni(), 532883, 1081311802026669025ull},
+        // The listing shows the elements' sizes: they grew when the stand kept its sub-region as given beside its
+        // code, and when every element carried the generation of the creation watch it was made under.
+        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419596, 10015740221476737913ull},
+        {"records of unusual values", Zvlastni(), 532885, 5599937488611134756ull},
     };
     for (const Pripad& pripad : pripady)
     {
