@@ -162,22 +162,20 @@ void BM_CreationWatchCost(benchmark::State& state)
 {
     testsupport::ScopedRecordingMainTool mainTool;
     TheStands();
-    double watched = 0;
-    double plain = 0;
+    // Every run is one sample, so the ratio is that of the median runs: a run that meets a heap just emptied by the
+    // other side's run moves its own sample, not a sum.
+    const std::string name = "creation watch over the first run";
     bool watchFirst = false;
     for (auto _ : state)
     {
         // Alternating which goes first keeps the caches' and the allocator's warm-up off one side.
         watchFirst = !watchFirst;
         if (watchFirst)
-            watched += TimedFirstRun(state, mainTool, true);
-        plain += TimedFirstRun(state, mainTool, false);
+            bench::PeerRatios::Instance().Ours(name, TimedFirstRun(state, mainTool, true));
+        bench::PeerRatios::Instance().Peer(name, TimedFirstRun(state, mainTool, false), kWatchGoal);
         if (!watchFirst)
-            watched += TimedFirstRun(state, mainTool, true);
+            bench::PeerRatios::Instance().Ours(name, TimedFirstRun(state, mainTool, true));
     }
-    const double runs = static_cast<double>(state.iterations());
-    bench::PeerRatios::Instance().Ours("creation watch over the first run", watched / runs);
-    bench::PeerRatios::Instance().Peer("creation watch over the first run", plain / runs, kWatchGoal);
 }
 
 void BM_CheckSecondRun(benchmark::State& state)

@@ -366,22 +366,20 @@ void BM_CreationWatchOverStands(benchmark::State& state)
     testsupport::ScopedRecordingMainTool mainTool;
     const int cells = static_cast<int>(state.range(0));
     const Grid& grid = GridOf(cells);
-    double watched = 0;
-    double plain = 0;
+    // Every run is one sample, so the ratio is that of the median runs: a run that meets a heap just emptied by the
+    // other side's run moves its own sample, not a sum.
+    const std::string name = bench::Case("creation watch over stands", cells);
     bool watchFirst = false;
     for (auto _ : state)
     {
         // Alternating which goes first keeps the caches' and the allocator's warm-up off one side.
         watchFirst = !watchFirst;
         if (watchFirst)
-            watched += TimedBuild(grid, cells, mainTool, true);
-        plain += TimedBuild(grid, cells, mainTool, false);
+            bench::PeerRatios::Instance().Ours(name, TimedBuild(grid, cells, mainTool, true));
+        bench::PeerRatios::Instance().Peer(name, TimedBuild(grid, cells, mainTool, false), 1.05);
         if (!watchFirst)
-            watched += TimedBuild(grid, cells, mainTool, true);
+            bench::PeerRatios::Instance().Ours(name, TimedBuild(grid, cells, mainTool, true));
     }
-    const double runs = static_cast<double>(state.iterations());
-    bench::PeerRatios::Instance().Ours(bench::Case("creation watch over stands", cells), watched / runs);
-    bench::PeerRatios::Instance().Peer(bench::Case("creation watch over stands", cells), plain / runs, 1.05);
 }
 
 void BM_GEOSPolygonizeAndLookUp(benchmark::State& state)
