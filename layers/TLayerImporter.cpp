@@ -51,6 +51,7 @@ void TLayerImporter::DoIt()
 {
     m_newLayers = 0;
     m_notes.clear();
+    SetError(0);
     TElement* lines = GetInput();
     if (!lines)
         return;
@@ -77,6 +78,8 @@ void TLayerImporter::DoIt()
         failure = std::current_exception();
     }
     m_notes = builder->GetNotes();
+    // A layer read only in part: its reader has said so, the importer answers it.
+    SetError(builder->GetError());
     auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
     if (data && built && built != data)
     {

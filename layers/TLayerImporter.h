@@ -17,7 +17,8 @@ class TEntity;
  * owns it.
  *
  * What escapes a reader ends the run after the empty layers are gone, and is thrown on to the caller.
- * NewLayersCount says how many layers the run added; they are the Output's last children.
+ * NewLayersCount says how many layers the run added; they are the Output's last children. `Error` is the model
+ * builder's: non-zero when a layer was read only in part (its reader's box said why; what it read stays).
  */
 class TLayerImporter : public TTool
 {

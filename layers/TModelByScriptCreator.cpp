@@ -128,6 +128,7 @@ void TModelByScriptCreator::DoIt()
         m_model = kernel::NewElement<TRectEntity>();
         SetOutput(m_model.Get());
     }
+    SetError(0);
     m_tableReported = false;
     m_notes.clear();
     // The script is asked for anew at every layer: the readers let the message queue run, and a handler may free it.
@@ -252,6 +253,8 @@ TGeometryElementCollection* TModelByScriptCreator::ReadDunelLayer(const std::str
         collection = reader->ReadTexts();
     else if (keyword == "LINSYM")
         collection = reader->ReadLineSymbols();
+    if (reader->GetError() != 0)
+        SetError(kLayerNotReadWhole);
     if (collection && properties)
         ApplyProperties(*collection, *properties);
     return collection;
@@ -285,6 +288,9 @@ TGeometryElementCollection* TModelByScriptCreator::ReadShapeFileLayer(const std:
         collection = import->ReadPoints();
     if (!import->GetNotes().empty())
         m_notes += (m_notes.empty() ? "" : "; ") + import->GetNotes();
+    // The import has said what it could not read; the model keeps what it did read, but is no model read whole.
+    if (import->GetError() != 0)
+        SetError(kLayerNotReadWhole);
     if (collection && properties)
         ApplyProperties(*collection, *properties);
     return collection;

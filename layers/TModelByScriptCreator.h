@@ -3,6 +3,7 @@
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,11 +31,18 @@ class TRectEntity;
  * model loader's rule (kernel::ScopedModelLoad), references only through checked handles; a line that names such a
  * property and is refused gives a protocol line, a name nothing publishes is ignored. A reader that cannot read
  * its file reports that itself and the layer yields nothing.
+ *
+ * A shapefile or block reader that read its layer only in part (a record past the end, a coordinate system or a
+ * condition it refused) has said so in its own box: the model keeps what it read and the other layers, and
+ * `Error` is kLayerNotReadWhole, so that no caller takes the model for a whole one. Each run starts at 0.
  */
 class TModelByScriptCreator : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TModelByScriptCreator)
+
+    /// A layer's reader answered an error: the model lacks part of what the script names.
+    static constexpr std::int32_t kLayerNotReadWhole = 1;
 
     /// Called with each object a block reader creates; set by code only, never from text.
     using ObjectEvent = std::function<void(TElement*)>;

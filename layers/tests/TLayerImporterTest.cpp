@@ -99,6 +99,26 @@ TEST(TLayerImporter, WithoutDataTheReadModelIsTheOutputAndNothingReadLeavesItEmp
     EXPECT_EQ(data->ElementsCount(), 0);
 }
 
+TEST(TLayerImporter, ALayerReadOnlyInPartIsAnsweredAsAnErrorAndWhatWasReadStays)
+{
+    ImportWorld world;
+    Bytes cut = MainFile(lumaro::shpPoint, {PointRecord(1, 1, 1), PointRecord(2, 2, 2)});
+    cut[100 + 28 + 6] = 0x03; // record 2 claims far more words than the file holds
+    world.WriteShp("cut.shp", cut);
+    auto lines = MakeElement<TStringListElement>();
+    lines->AddNameIsValue("PNT=cut.shp");
+    auto data = MakeElement<TRectEntity>();
+    auto importer = MakeElement<TLayerImporter>();
+    importer->SetInput(lines.get());
+    importer->SetDataDirectory(world.Folder().Path());
+    importer->SetOutput(data.get());
+    importer->DoIt();
+    EXPECT_NE(importer->GetError(), 0);
+    ASSERT_EQ(importer->GetNewLayersCount(), 1);
+    EXPECT_EQ(TLayerImporter::ObjectCount(data->Get(0)), 1);
+    EXPECT_EQ(world.Boxes().size(), 1u) << ::testing::PrintToString(world.Boxes());
+}
+
 TEST(TLayerImporter, ObjectCountCountsCollectionsObjectsAndOtherChildrenAsOne)
 {
     auto layer = MakeElement<TRectEntity>();

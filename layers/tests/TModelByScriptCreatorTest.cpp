@@ -311,6 +311,40 @@ TEST(TModelByScriptCreator, ScriptWithoutPathsGivesAnEmptyModel)
     EXPECT_EQ(creator->GetOutput(), nullptr);
 }
 
+TEST(TModelByScriptCreator, AShapefileReadOnlyInPartFailsTheModelWithoutASecondBox)
+{
+    ImportWorld world;
+    Bytes cut = MainFile(lumaro::shpPoint, {PointRecord(1, 1, 1), PointRecord(2, 2, 2), PointRecord(3, 3, 3)});
+    // Record 2 claims 1000 words, far past the end of the file.
+    cut[100 + 28 + 4] = 0;
+    cut[100 + 28 + 5] = 0;
+    cut[100 + 28 + 6] = 0x03;
+    cut[100 + 28 + 7] = 0xE8;
+    world.WriteShp("cut.shp", cut);
+    world.WriteShp("whole.shp", MainFile(lumaro::shpPoint, {PointRecord(1, 5, 5), PointRecord(2, 6, 6)}));
+    const auto pointsOf = [](TElement* layer) {
+        TInterpretLayer* group = AsLayer(layer);
+        return group && group->ElementsCount() == 1 ? static_cast<TEntity*>(group->Get(0))->ElementsCount() : -1;
+    };
+
+    auto script = Script(world, {{"PNT", "cut.shp"}, {"PNT", "whole.shp"}});
+    auto creator = MakeElement<TModelByScriptCreator>();
+    auto model = Build(*creator, *script);
+    EXPECT_EQ(creator->GetError(), TModelByScriptCreator::kLayerNotReadWhole);
+    ASSERT_EQ(model->ElementsCount(), 2) << "the layers after the failed one are read";
+    EXPECT_EQ(pointsOf(model->Get(0)), 1) << "what the import read before the broken record stays";
+    EXPECT_EQ(pointsOf(model->Get(1)), 2);
+    ASSERT_EQ(world.Boxes().size(), 1u) << "only the import's own box";
+    EXPECT_NE(world.Boxes()[0].find("Vrstva je neúplná"), std::string::npos) << world.Boxes()[0];
+
+    // The next run over whole files starts again at 0.
+    auto whole = Script(world, {{"PNT", "whole.shp"}});
+    creator->SetOutput(nullptr);
+    auto again = Build(*creator, *whole);
+    EXPECT_EQ(creator->GetError(), 0);
+    EXPECT_EQ(pointsOf(again->Get(0)), 2);
+}
+
 TEST(TModelByScriptCreator, ARasRowReadsItsRasterWithItsColourWhileRastersAreSwitchedOn)
 {
     ImportWorld world;
