@@ -96,6 +96,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TObjectPropertyEditor, TTool, kObjectPropertyEditorP
 
 void TObjectPropertyEditor::Destroy()
 {
+    QObject::disconnect(m_formGone);
     delete m_form.data();
     m_form = nullptr;
     if (m_view)
@@ -125,6 +126,16 @@ TFProp* TObjectPropertyEditor::GetForm()
     // The window may outlive its tool only between the tool's Destroy and the window's deletion: each callback
     // asks for the tool first.
     kernel::Ref<TObjectPropertyEditor> self(this);
+    // A window deleted without being closed (the program's end deletes the windows left open, and no message is
+    // delivered any more) takes its tool along: an editor no one owns, as the nested ones, would be left behind.
+    // The window is half gone when it says so: the tool forgets it before it goes, so it is not deleted again.
+    m_formGone = QObject::connect(form, &QObject::destroyed, [self] {
+        if (TObjectPropertyEditor* tool = self.Get())
+        {
+            tool->m_form.clear();
+            kernel::Free(tool);
+        }
+    });
     form->OnActivateCell = [self](int column, int row) {
         if (TObjectPropertyEditor* tool = self.Get())
         {

@@ -30,7 +30,7 @@ inline constexpr int tm_PropertyDoubleClick = 76;
  * the property's class (the property access refuses anything else and says so).
  *
  * Closing the window frees the tool, and the tool frees the window; a tool told that its task ended frees
- * itself.
+ * itself. A window deleted without a close (the program's end deletes the windows still open) frees its tool too.
  */
 class TObjectPropertyEditor : public TTool
 {
@@ -87,6 +87,7 @@ private:
     void PostToMainTool(int code);
 
     QPointer<TFProp> m_form;
+    QMetaObject::Connection m_formGone; ///< the window's deletion frees the tool
     QPointer<QObject> m_inputObject;
     TInstanceProperties* m_view = nullptr; ///< owned
     bool m_refilled = false;

@@ -414,6 +414,15 @@ TEST_F(TObjectPropertyEditor, ClosingTheWindowOrEndingTheTaskFreesTheTool)
     ended->PostMsg(tm_EndTask, ended);
     kernel::PumpMessages();
     EXPECT_EQ(ref.Get(), nullptr);
+
+    // The program's end deletes the windows still open and delivers no message any more: an editor no one owns
+    // (a nested one, or one a script handed to no one) goes with its window.
+    auto* left = kernel::NewElement<::TObjectPropertyEditor>();
+    left->SetInput(probe.get());
+    left->DoIt();
+    kernel::Ref<::TObjectPropertyEditor> leftRef(left);
+    delete left->ExistingForm();
+    EXPECT_EQ(leftRef.Get(), nullptr) << "no message needed";
 }
 
 using InspectorOnScreen = TObjectPropertyEditorFixture;
