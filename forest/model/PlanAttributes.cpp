@@ -633,6 +633,16 @@ std::string_view Rur98Table(ElementKind kind)
     return Names(kind).rur98;
 }
 
+std::string_view Rur97Table(ElementKind kind)
+{
+    return Names(kind).rur97;
+}
+
+std::string_view ServerTable(ElementKind kind)
+{
+    return Names(kind).server;
+}
+
 std::string_view KindName(ElementKind kind)
 {
     return Names(kind).name;

@@ -123,6 +123,12 @@ std::string_view XmlElement(ElementKind kind);
 /// The kind's own table in a Rur98 set ("POROST"); a row may name another ("POR_POZN.Poznamka").
 std::string_view Rur98Table(ElementKind kind);
 
+/// The kind's own table in a Rur97 set ("PS"); empty for the kinds a Rur97 set does not keep.
+std::string_view Rur97Table(ElementKind kind);
+
+/// The server's table of a kind's rows ("POROST_SKUP"); empty for the kinds the server does not keep.
+std::string_view ServerTable(ElementKind kind);
+
 /// A readable name of the kind ("Stand"), for messages.
 std::string_view KindName(ElementKind kind);
 

@@ -29,6 +29,14 @@ using platform::db::PgConnection;
 using platform::db::PgResult;
 using platform::db::PgValues;
 using namespace server_rows;
+using K = forest::plan::ElementKind;
+
+/// The office that stand groups and other land name goes in through the property that follows the territories'
+/// switch: it tells a municipal office's code from a forest office's.
+void UradPodlePrepinace(std::vector<Sloupec>& sloupce)
+{
+    Zapisuj(sloupce, "LLES_URAD", "LES_URAD");
+}
 
 class ServerLoading
 {
@@ -57,7 +65,7 @@ private:
     void JinePozemky(TPorost& porost);
 
     /// The rows of a table below the current stand, with further key columns of the levels between.
-    PgResult Radky(const char* tabulka, std::initializer_list<std::pair<const char*, std::string>> dalsi = {});
+    PgResult Radky(std::string_view tabulka, std::initializer_list<std::pair<const char*, std::string>> dalsi = {});
 
     PgConnection& m_db;
     const TextPrubehu& m_prubeh;
@@ -71,9 +79,9 @@ private:
     std::string m_por;
 };
 
-PgResult ServerLoading::Radky(const char* tabulka, std::initializer_list<std::pair<const char*, std::string>> dalsi)
+PgResult ServerLoading::Radky(std::string_view tabulka, std::initializer_list<std::pair<const char*, std::string>> dalsi)
 {
-    std::string sql = std::string("select * from ") + tabulka +
+    std::string sql = "select * from " + std::string(tabulka) +
                       " where LHC_KOD = $1 and LHC_KOD_ID = $2 and ODD = $3 and ODD_ID = $4 and DIL = $5 and POR = $6";
     PgValues values{m_kod, m_varianta, m_odd, m_oddId, m_dil, m_por};
     for (const auto& [sloupec, hodnota] : dalsi)
@@ -122,22 +130,18 @@ TOddeleni* ServerLoading::Oddeleni(PgResult& porosty)
 
 void ServerLoading::Porost(TPorost& porost, const PgResult& radek)
 {
-    Vypln(porost, radek,
-          {{"POR", "POR"},
-           {"MAJ_KOD", "MAJ_KOD"},
-           {"LES_OBL", "LES_OBL"},
-           {"PAS_OHR", "PAS_OHR"},
-           {"OLH", "OLH_98n"},
-           {"HIST_ROZD", "HIST_ROZD"},
-           {"HIST_LHC", "HIST_LHC"},
-           {"HIST_LHPOD", "HIST_LHPOD"},
-           {"KATEG_ST", "KATEG_ST"},
-           {"DRUH_UZIV_ST", "DRUH_UZIV_ST"},
-           {"TER_SK_POR_ST", "TER_SK_POR_ST"}});
+    // The organisation levels go into the stand's set of levels and the text into its lines, below.
+    const std::vector<Sloupec> sloupce = [] {
+        std::vector<Sloupec> vse = SloupceDruhu(K::Stand, forest::plan::ServerTable(K::Stand));
+        Bez(vse, {"ORG_UROVEN1", "ORG_UROVEN2", "ORG_UROVEN3", "POR_TEXT"});
+        return vse;
+    }();
+    Vypln(porost, radek, sloupce);
     OrgUrovne(porost, radek);
-    if (radek.HasField("POR_TEXT") && !radek.IsNull("POR_TEXT"))
+    const std::string textSloupec = SloupecVlastnosti(K::Stand, "POR_TEXT");
+    if (radek.HasField(textSloupec) && !radek.IsNull(textSloupec))
         if (TStringListElement* text = porost.GetPOR_TEXT())
-            text->AddString(radek.AsString("POR_TEXT"));
+            text->AddString(radek.AsString(textSloupec));
     Ukaz("načteny polozky porostu " + CeleOznaceni(porost));
     Skupiny(porost);
     Kategorie(porost);
@@ -150,10 +154,11 @@ void ServerLoading::OrgUrovne(TPorost& porost, const PgResult& radek)
     TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN();
     if (!urovne)
         return;
-    const auto kod = [&radek](const char* sloupec) -> std::int64_t {
+    const auto kod = [&radek](int uroven) -> std::int64_t {
+        const std::string sloupec = SloupecVlastnosti(K::Stand, "ORG_UROVEN" + std::to_string(uroven));
         return radek.HasField(sloupec) ? radek.AsInteger(sloupec) : 0;
     };
-    const std::int64_t kody[] = {kod("OR_UR1_KOD"), kod("OR_UR2_KOD"), kod("OR_UR3_KOD")};
+    const std::int64_t kody[] = {kod(1), kod(2), kod(3)};
     for (int uroven = 0; uroven < 3; ++uroven)
     {
         // Level n is added while the stand holds fewer than n levels (a later row of the stand adds none); an
@@ -170,26 +175,23 @@ void ServerLoading::OrgUrovne(TPorost& porost, const PgResult& radek)
 
 void ServerLoading::Skupiny(TPorost& porost)
 {
-    PgResult skupiny = Radky("POROST_SKUP");
+    const std::string oznaceni = SloupecVlastnosti(K::StandGroup, "PSK");
+    PgResult skupiny = Radky(forest::plan::ServerTable(K::StandGroup));
     for (skupiny.First(); !skupiny.Eof(); skupiny.Next())
     {
         Ukaz("Před načtením porostní skupiny ");
-        const std::string psk = skupiny.AsString("PSK");
+        const std::string psk = skupiny.AsString(oznaceni);
         TElement* skupina = NovyNeboAktualni(porost.GetPorostniSkupinaMN(), psk);
         if (!skupina)
             continue;
-        Vypln(*skupina, skupiny,
-              {{"PSK", "PSK"},
-               {"KVAL_P", "KVAL_P"},
-               {"LES_URAD", "LES_URAD"},
-               {"SLT", "SLT"},
-               {"TER_TYP", "TER_TYP"},
-               {"PSK_P0", "PSK_P0", Druh::Realne},
-               {"PSK_V", "PSK_V", Druh::Realne},
-               {"PSK_P", "PSK_P", Druh::Realne},
-               {"LT", "LT"},
-               {"PRIB_VZD", "PRIB_VZD"},
-               {"PSK_TEXT", "PSK_TEXT"}});
+        const std::vector<Sloupec> sloupce = [] {
+            std::vector<Sloupec> vse = SloupceDruhu(K::StandGroup, forest::plan::ServerTable(K::StandGroup));
+            UradPodlePrepinace(vse);
+            // A group's area goes in through the property that refuses an area the group cannot take.
+            Zapisuj(vse, "Plocha", "PSK_P");
+            return vse;
+        }();
+        Vypln(*skupina, skupiny, sloupce);
         Etaze(*skupina, psk);
         Ukaz("načtena porostní skupina " + CeleOznaceni(*skupina));
     }
@@ -200,38 +202,17 @@ void ServerLoading::Etaze(TElement& skupina, const std::string& psk)
     auto* group = dynamic_cast<TPorostniSkupina*>(&skupina);
     if (!group)
         return;
-    PgResult etaze = Radky("ETAZ", {{"PSK", psk}});
+    const std::string oznaceni = SloupecVlastnosti(K::Storey, "ETAZ");
+    PgResult etaze = Radky(forest::plan::ServerTable(K::Storey), {{"PSK", psk}});
     for (etaze.First(); !etaze.Eof(); etaze.Next())
     {
         Ukaz("pred načtením etáže ");
-        const std::string kod = etaze.AsString("ETAZ");
+        const std::string kod = etaze.AsString(oznaceni);
         TElement* etaz = NovyNeboAktualni(group->GetEtazMN(), kod);
         if (!etaz)
             continue;
-        Vypln(*etaz, etaze,
-              {{"ETAZ", "ETAZ"},
-               {"HOSP_TV", "HOSP_TV"},
-               {"ETAZ_PS", "ETAZ_PS", Druh::Realne},
-               {"ETAZ_PP", "ETAZ_PP", Druh::Realne},
-               {"VEK", "VEK"},
-               {"ZAKM", "ZAKM"},
-               {"HS", "HS"},
-               {"OBMYTI", "OBMYTI"},
-               {"OBN_DOBA", "OBN_DOBA"},
-               {"PRO_P", "PRO_P", Druh::Realne},
-               {"PRO_NAL", "PRO_NAL"},
-               {"PRO_POC", "PRO_POC"},
-               {"TV_P", "TV_P", Druh::Realne},
-               {"TV_NAL", "TV_NAL"},
-               {"TV_POC", "TV_POC"},
-               {"TO_P", "TO_P", Druh::Realne},
-               {"TO_DUVOD", "TO_DUVOD"},
-               {"TO_NAL", "TO_NAL"},
-               {"TVYB_P", "TVYB_P", Druh::Realne},
-               {"TVYB_NAL", "TVYB_NAL"},
-               {"ZP_TEZ_ST", "ZP_TEZ_ST"},
-               {"TER_TYP_ST", "TER_TYP_ST"},
-               {"NALEH_ST", "NALEH_ST"}});
+        const std::vector<Sloupec> sloupce = SloupceDruhu(K::Storey, forest::plan::ServerTable(K::Storey));
+        Vypln(*etaz, etaze, sloupce);
         Dreviny(*etaz, psk, kod);
         Zalesneni(*etaz, psk, kod);
         Ukaz("načtena etáž " + CeleOznaceni(*etaz));
@@ -243,34 +224,22 @@ void ServerLoading::Dreviny(TElement& etaz, const std::string& psk, const std::s
     auto* storey = dynamic_cast<TEtaz*>(&etaz);
     if (!storey)
         return;
-    PgResult dreviny = Radky("DREVINA", {{"PSK", psk}, {"ETAZ", etazKod}});
+    const std::string oznaceni = SloupecVlastnosti(K::Species, "DR_ZKR");
+    PgResult dreviny = Radky(forest::plan::ServerTable(K::Species), {{"PSK", psk}, {"ETAZ", etazKod}});
     for (dreviny.First(); !dreviny.Eof(); dreviny.Next())
     {
-        const std::string zkratka = dreviny.AsString("DR_ZKR");
+        const std::string zkratka = dreviny.AsString(oznaceni);
         auto* drevina = dynamic_cast<TDrevina*>(NovyNeboAktualni(storey->GetDrevinaMN(), zkratka));
         if (!drevina)
             continue;
-        Vypln(*drevina, dreviny,
-              {{"DR_ZKR", "DR_ZKR"},
-               {"DR_PUVOD", "DR_PUVOD"},
-               {"IMISE", "IMISE"},
-               {"GEN_KLAS", "GEN_KLAS"},
-               {"VYB_STR", "VYB_STR"},
-               {"ZAST", "ZAST"},
-               {"VYSKA", "VYSKA"},
-               {"TLOUSTKA", "TLOUSTKA"},
-               {"BON_R", "BON_R"},
-               {"BON_A", "BON_A"},
-               {"DR_ZAS_HA", "DR_ZAS_HA"},
-               {"DR_ZAS_CEL", "DR_ZAS_CEL"},
-               {"DR_KVAL", "DR_KVAL"},
-               {"DR_TV", "DR_TV"},
-               {"DR_TO", "DR_TO"},
-               {"OBJ_SOUSI", "PROC_SOUS"}});
-        PgResult skody = Radky("SKODY", {{"PSK", psk}, {"ETAZ", etazKod}, {"DR_ZKR", zkratka}});
+        const std::vector<Sloupec> sloupce = SloupceDruhu(K::Species, forest::plan::ServerTable(K::Species));
+        Vypln(*drevina, dreviny, sloupce);
+        const std::vector<Sloupec> sloupceSkod = SloupceDruhu(K::Damage, forest::plan::ServerTable(K::Damage));
+        const std::string druhSkody = SloupecVlastnosti(K::Damage, "POSKOZ_D");
+        PgResult skody = Radky(forest::plan::ServerTable(K::Damage), {{"PSK", psk}, {"ETAZ", etazKod}, {"DR_ZKR", zkratka}});
         for (skody.First(); !skody.Eof(); skody.Next())
-            if (TElement* skoda = NovyNeboAktualni(drevina->GetPoskozeniMN(), skody.AsString("POSKOZ_D")))
-                Vypln(*skoda, skody, {{"POSKOZ_D", "POSKOZ_D"}, {"POSKOZ_R", "POSKOZ_R"}, {"POSKOZ_ST", "POSKOZ_ST"}});
+            if (TElement* skoda = NovyNeboAktualni(drevina->GetPoskozeniMN(), skody.AsString(druhSkody)))
+                Vypln(*skoda, skody, sloupceSkod);
     }
 }
 
@@ -279,72 +248,62 @@ void ServerLoading::Zalesneni(TElement& etaz, const std::string& psk, const std:
     auto* storey = dynamic_cast<TEtaz*>(&etaz);
     if (!storey)
         return;
-    PgResult zalesneni = Radky("DREV_ZALES", {{"PSK", psk}, {"ETAZ", etazKod}});
+    const std::vector<Sloupec> sloupce = SloupceDruhu(K::Afforestation, forest::plan::ServerTable(K::Afforestation));
+    const std::string drevina = SloupecVlastnosti(K::Afforestation, "ZAL_DR");
+    PgResult zalesneni = Radky(forest::plan::ServerTable(K::Afforestation), {{"PSK", psk}, {"ETAZ", etazKod}});
     for (zalesneni.First(); !zalesneni.Eof(); zalesneni.Next())
-        if (TElement* radek = NovyNeboAktualni(storey->GetZalesneniMN(), zalesneni.AsString("ZAL_DR")))
-            Vypln(*radek, zalesneni,
-                  {{"ZAL_DR", "ZAL_DR"},
-                   {"ZAL_DRUH", "ZAL_DRUH"},
-                   {"ZAL_DR_P", "ZAL_DR_P"},
-                   {"ZAL_P", "ZAL_P", Druh::Realne}});
+        if (TElement* radek = NovyNeboAktualni(storey->GetZalesneniMN(), zalesneni.AsString(drevina)))
+            Vypln(*radek, zalesneni, sloupce);
 }
 
 void ServerLoading::Kategorie(TPorost& porost)
 {
-    PgResult prekryv = Radky("PREKRYV");
+    const std::vector<Sloupec> sloupce = SloupceDruhu(K::Category, forest::plan::ServerTable(K::Category));
+    const std::string kod = SloupecVlastnosti(K::Category, "KATEGORIE");
+    PgResult prekryv = Radky(forest::plan::ServerTable(K::Category));
     for (prekryv.First(); !prekryv.Eof(); prekryv.Next())
     {
         Ukaz("Před načtením kategorie ");
-        TElement* kategorie = NovyNeboAktualni(porost.GetKategorie1MN(), prekryv.AsString("KATEGORIE"));
+        TElement* kategorie = NovyNeboAktualni(porost.GetKategorie1MN(), prekryv.AsString(kod));
         if (!kategorie)
             continue;
-        Vypln(*kategorie, prekryv, {{"KATEGORIE", "KATEGORIE"}});
+        Vypln(*kategorie, prekryv, sloupce);
         Ukaz("načtena kategorie " + CeleOznaceni(*kategorie));
     }
 }
 
 void ServerLoading::Bezlesi(TPorost& porost)
 {
-    PgResult bezlesi = Radky("BEZLESI");
+    const std::vector<Sloupec> sloupce = SloupceDruhu(K::NonForest, forest::plan::ServerTable(K::NonForest));
+    const std::string cislo = SloupecVlastnosti(K::NonForest, "BZL");
+    PgResult bezlesi = Radky(forest::plan::ServerTable(K::NonForest));
     for (bezlesi.First(); !bezlesi.Eof(); bezlesi.Next())
     {
         Ukaz("Před načtením bezlesi ");
-        TElement* prvek = NovyNeboAktualni(porost.GetBezlesiMN(), bezlesi.AsString("BZL"));
+        TElement* prvek = NovyNeboAktualni(porost.GetBezlesiMN(), bezlesi.AsString(cislo));
         if (!prvek)
             continue;
-        Vypln(*prvek, bezlesi,
-              {{"BZL", "BZL"},
-               {"KVAL_P", "KVAL_P_BZL"},
-               {"KU_KOD", "KU_KOD"},
-               {"BZL_P0", "BZL_P0", Druh::Realne},
-               {"BZL_V", "BZL_V", Druh::Realne},
-               {"BZL_P", "BZL_P", Druh::Realne},
-               {"BZL_DRUH", "BZL_DRUH"},
-               {"BZL_VYUZ", "BZL_VYUZ"}});
+        Vypln(*prvek, bezlesi, sloupce);
         Ukaz("načteno bezlesí " + CeleOznaceni(*prvek));
     }
 }
 
 void ServerLoading::JinePozemky(TPorost& porost)
 {
-    PgResult jine = Radky("JINE_POZ");
+    const std::vector<Sloupec> sloupce = [] {
+        std::vector<Sloupec> vse = SloupceDruhu(K::OtherLand, forest::plan::ServerTable(K::OtherLand));
+        UradPodlePrepinace(vse);
+        return vse;
+    }();
+    const std::string cislo = SloupecVlastnosti(K::OtherLand, "JP");
+    PgResult jine = Radky(forest::plan::ServerTable(K::OtherLand));
     for (jine.First(); !jine.Eof(); jine.Next())
     {
         Ukaz("Před načtením jiných pozemků ");
-        TElement* prvek = NovyNeboAktualni(porost.GetJinyPozemekMN(), jine.AsString("JP"));
+        TElement* prvek = NovyNeboAktualni(porost.GetJinyPozemekMN(), jine.AsString(cislo));
         if (!prvek)
             continue;
-        Vypln(*prvek, jine,
-              {{"JP", "JP"},
-               {"KU_KOD", "KU_KOD"},
-               {"KVAL_P", "KVAL_P_JP"},
-               {"DRUH_POZ", "DRUH_POZ"},
-               {"LES_URAD", "LES_URAD"},
-               {"JP_P0", "JP_P0", Druh::Realne},
-               {"JP_V", "JP_V", Druh::Realne},
-               {"JP_P", "JP_P", Druh::Realne},
-               {"JP_DRUH", "JP_DRUH"},
-               {"JP_VYUZ", "JP_VYUZ"}});
+        Vypln(*prvek, jine, sloupce);
         Ukaz("načten jiný pozemek " + CeleOznaceni(*prvek));
     }
 }
@@ -356,14 +315,17 @@ bool NactiLHC_DtbLHP(TLHC& hlavicka, PgConnection& db, const std::string& kod, c
     PgResult lhc = db.Query("select * from LHC where LHC_KOD = $1 and LHC_KOD_ID = $2", {kod, varianta});
     if (lhc.Eof())
         return false;
-    Vypln(hlavicka, lhc,
-          {{"LHC_KOD", "LHC_KOD", Druh::Cele},
-           {"LHC_KOD_ID", "LHC_KOD_ID", Druh::Cele},
-           {"LHP_OD", "LHP_OD"},
-           {"LHP_DO", "LHP_DO"},
-           {"LHC_NAZ", "LHC_NAZ"},
-           {"ETAT_TO", "ETAT_TO", Druh::Cele}});
-    SetPropStringByName(&hlavicka, "ETAT_TV", std::to_string(lhc.AsInteger("ETAT_TC") - lhc.AsInteger("ETAT_TO")));
+    // The header's numbers are read as whole numbers. The server keeps the whole cut in place of the thinning
+    // cut: the thinning cut is what the whole cut leaves beside the felling cut.
+    const std::vector<Sloupec> sloupce = [] {
+        std::vector<Sloupec> vse = SloupceDruhu(K::Unit, forest::plan::ServerTable(K::Unit), Druh::Cele);
+        Bez(vse, {"ETAT_TV"});
+        return vse;
+    }();
+    Vypln(hlavicka, lhc, sloupce);
+    const std::string celkovy = SloupecVlastnosti(K::Unit, "ETAT_TV");
+    const std::string obnovni = SloupecVlastnosti(K::Unit, "ETAT_TO");
+    SetPropStringByName(&hlavicka, "ETAT_TV", std::to_string(lhc.AsInteger(celkovy) - lhc.AsInteger(obnovni)));
     return true;
 }
 

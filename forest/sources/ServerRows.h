@@ -1,10 +1,12 @@
 #pragma once
 
+#include "forest/model/PlanAttributes.h"
 #include "platform/db/PgConnection.h"
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TElement;
 class TLesniMnozina;
@@ -41,6 +43,20 @@ std::string Hodnota(const platform::db::PgResult& radek, const char* sloupec, Dr
 /// passed over. A value the model refuses is reported as "Chyba při načítání " with the element, and the rest of
 /// the row is still written.
 void Vypln(TElement& element, const platform::db::PgResult& radek, std::initializer_list<Sloupec> sloupce);
+void Vypln(TElement& element, const platform::db::PgResult& radek, const std::vector<Sloupec>& sloupce);
+
+/// The columns of the server's table `tabulka` that fill a kind's properties, as the table of the plan's
+/// attributes names them and in its order: a real is read rounded, a whole number as `cele`, a text as it is.
+std::vector<Sloupec> SloupceDruhu(forest::plan::ElementKind kind, std::string_view tabulka, Druh cele = Druh::Text);
+
+/// The server's column of a kind's property ("OR_UR1_KOD"); empty when the server does not keep it.
+std::string SloupecVlastnosti(forest::plan::ElementKind kind, std::string_view vlastnost);
+
+/// Leaves out the columns of the properties the reader fills in its own way.
+void Bez(std::vector<Sloupec>& sloupce, std::initializer_list<std::string_view> vlastnosti);
+
+/// Writes the column of the property `vlastnost` into the model's property `jinam` instead.
+void Zapisuj(std::vector<Sloupec>& sloupce, std::string_view vlastnost, const char* jinam);
 
 /// Selects the element of that designation in the set, creating it when absent; null without a set.
 TElement* NovyNeboAktualni(TLesniMnozina* set, const std::string& oznaceni);
