@@ -4,6 +4,7 @@
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniPrvek.h"
@@ -15,10 +16,12 @@
 #include "kernel/TStringListElement.h"
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace forest_sources {
 
@@ -61,10 +64,56 @@ std::string Hodnota(const Field& field)
     }
 }
 
-void Pole_(TElement& element, Table& table, std::initializer_list<Pole> pole)
+void Pole_(TElement& element, Table& table, const std::vector<Pole>& pole)
 {
     for (const auto& [property, column] : pole)
         Nastav(element, property, Hodnota(table.FieldByName(column)));
+}
+
+using K = forest::plan::ElementKind;
+
+/// The columns of a kind's rows that the set keeps in `tabulka`, as the table of the plan's attributes names them
+/// and in its order. A column's type says how it is read, so the rows need nothing more.
+std::vector<Pole> PoleDruhu(K kind, std::string_view tabulka)
+{
+    std::vector<Pole> pole;
+    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
+        if (!row->property.empty() && forest::plan::TableOf(row->rur97) == tabulka)
+            // The column ends where the row's name does; the rows live as long as the program.
+            pole.emplace_back(row->property.c_str(), forest::plan::ColumnOf(row->rur97).data());
+    return pole;
+}
+
+/// The kind's columns in its own table.
+std::vector<Pole> PoleDruhu(K kind)
+{
+    return PoleDruhu(kind, forest::plan::Rur97Table(kind));
+}
+
+/// The set's column of a kind's property ("Druh_poskozeni").
+const char* SloupecVlastnosti(K kind, std::string_view property)
+{
+    const forest::plan::PlanAttribute* row = forest::plan::FindByProperty(kind, property);
+    return row ? forest::plan::ColumnOf(row->rur97).data() : "";
+}
+
+/// Leaves out the columns of the properties the reader fills in its own way.
+std::vector<Pole> Bez(std::vector<Pole> pole, std::initializer_list<std::string_view> vlastnosti)
+{
+    std::erase_if(pole, [&](const Pole& p) {
+        return std::find(vlastnosti.begin(), vlastnosti.end(), std::string_view(p.first)) != vlastnosti.end();
+    });
+    return pole;
+}
+
+/// The office that areas name goes in through the property that follows the territories' switch: it tells a
+/// municipal office's code from a forest office's.
+std::vector<Pole> UradPodlePrepinace(std::vector<Pole> pole)
+{
+    for (Pole& p : pole)
+        if (std::string_view(p.first) == "LLES_URAD")
+            p.first = "LES_URAD";
+    return pole;
 }
 
 class Cteni
@@ -145,17 +194,7 @@ void Cteni::Porost(TPorost& porost)
 {
     Table& por = m_modul.TB_Porost;
     Vazby(porost, por);
-    Pole_(porost, por,
-          {{"POR", "POR"},
-           {"PAS_OHR", "PAS_OHR"},
-           {"LES_OBL", "LES_OBL"},
-           {"KAT_SPEC", "KAT_SPEC"},
-           {"ZVL_STATUT", "ZVL_STATUS"},
-           {"MAJ_KOD", "MAJ_KOD"},
-           {"MAJ_DRUH", "MAJ_DRUH"},
-           {"SDR_POR", "SDR_POR"},
-           {"DRUH_POZ", "DRUH_POZ"},
-           {"OLH_98n", "OLH"}});
+    Pole_(porost, por, PoleDruhu(K::Stand));
     if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
     {
         const std::int64_t prvni = por.FieldByName("ORG_UROVEN1").AsInteger();
@@ -202,17 +241,8 @@ void Cteni::Bezlesi(TPorost& porost)
     Table& bzl = m_modul.Tb_BZL;
     cteni::Bezlesi(porost, bzl, [&](TElement& bezlesi, const std::string& cislo, const std::string& jmeno) {
         Vazby(bezlesi, bzl);
-        Pole_(bezlesi, bzl,
-              {{"KU_KOD", "KU_KOD"},
-               {"LES_URAD", "LES_URAD"},
-               {"BZL_P0", "BZL_P0"},
-               {"BZL_P", "BZL_P"},
-               {"BZL_V", "BZL_V"},
-               {"KVAL_P_BZL", "KVAL_P"},
-               {"BZL_VYUZ", "BZL_VYUZ"},
-               {"POT_VLAST_BZL", "POT_VLAST"},
-               {"SKUPPARC_BZL", "SKUPPARC"},
-               {"BZL_DRUH", "Vyuziti"}});
+        // The number, with a letter where it repeats, is the land's designation, given below.
+        Pole_(bezlesi, bzl, Bez(UradPodlePrepinace(PoleDruhu(K::NonForest)), {"BZL"}));
         cteni::OznacBezlesi(bezlesi, cislo, jmeno);
     });
 }
@@ -233,25 +263,12 @@ void Cteni::Skupina(TPorost& porost)
             continue;
         }
         Vazby(*skupina, ps);
-        Pole_(*skupina, ps,
-              {{"PSK", "PSK"},
-               {"LES_URAD", "LES_URAD"},
-               {"KU_KOD", "KU_KOD"},
-               {"LT", "LT"},
-               {"SLT", "SLT"},
-               {"PRIB_VZD", "PRIB_VZD"},
-               {"HOSP_TVAR", "HOSP_TVAR"},
-               {"TER_TYP", "TER_TYP"},
-               {"Terenni_skupina", "Terenni_skupina"},
-               {"Uzivatel", "Uzivatel"},
-               {"HOSP_ZP", "HOSP_ZP"},
-               {"PSK_P", "PSK_P"},
-               {"PSK_P0", "PSK_P0"},
-               {"PSK_V", "PSK_V"},
-               {"KVAL_P", "KVAL_P"},
-               {"POT_VLAST", "POT_VLAST"},
-               {"SKUPPARC", "SKUPPARC"},
-               {"DAN", "DAN"}});
+        std::vector<Pole> pole = UradPodlePrepinace(PoleDruhu(K::StandGroup));
+        // A group's area goes in through the property that refuses an area the group cannot take.
+        for (Pole& p : pole)
+            if (std::string_view(p.first) == "Plocha")
+                p.first = "PSK_P";
+        Pole_(*skupina, ps, pole);
         Table& pozn = m_modul.TB_PS_POZN;
         pozn.First();
         Nastav(*skupina, "PSK_TEXT", pozn.Eof() ? std::string() : Text(pozn, "Poznamka"));
@@ -273,20 +290,7 @@ void Cteni::Etaz(TPorostniSkupina& skupina)
         if (etaz == nullptr)
             continue; // a repeated storey designation: the row has no element to fill
         Vazby(*etaz, et);
-        Pole_(*etaz, et,
-              {{"ETAZ", "ETAZ"},
-               {"HS", "HS"},
-               {"ETAZ_PP", "ETAZ_PP"},
-               {"ETAZ_PS", "ETAZ_PS"},
-               {"OBMYTI", "OBMYTI"},
-               {"OBN_DOBA", "OBN_DOBA"},
-               {"POC_OBNOVY", "POC_OBNOVY"},
-               {"VEK", "VEK"},
-               {"ZAKM", "ZAKM"},
-               {"M_Z_ZASOBY", "Metoda_zjisteni_zasoby"},
-               {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby"},
-               {"MZDs", "MZD"},
-               {"HOSP_TV", "HOSP_TV"}});
+        Pole_(*etaz, et, PoleDruhu(K::Storey));
         const auto navrh = [&](Table& view, const char* plocha, const char* nal, const char* treti, const char* sloupec,
                                bool cislo) {
             view.First();
@@ -312,12 +316,7 @@ void Cteni::Etaz(TPorostniSkupina& skupina)
                 *zalesneni, zal, [](Table& radek) { return Text(radek, "N_Zkratka_Dreviny"); },
                 [&](const std::string&) { return CeleOznaceni(*etaz) + " vyskytuje se duplicitní drevina k zalesnění."; },
                 [&](TElement& prvek, const std::string&) {
-                    Pole_(prvek, zal,
-                          {{"ZAL_DRUH", "N_Druh_Vykonu"},
-                           {"ZAL_P", "N_Plocha"},
-                           {"ZAL_DR", "N_Zkratka_dreviny"},
-                           {"ZAL_DR_P", "N_Procento"},
-                           {"ZpZadZal", "ZpZadTV"}});
+                    Pole_(prvek, zal, PoleDruhu(K::Afforestation));
                 },
                 "Chyba při načítání zalesnění : ");
         }
@@ -364,29 +363,7 @@ void Cteni::Drevina(TEtaz& etaz)
     try
     {
         Vazby(*drevina, dr);
-        Pole_(*drevina, dr,
-              {{"DR_ZKR", "DR_ZKR"},
-               {"ZAST", "ZAST"},
-               {"TLOUSTKA", "TLOUSTKA"},
-               {"VYSKA", "VYSKA"},
-               {"BON_A", "BON_A"},
-               {"ZAS_TAB_HA", "ZAS_TAB_HA"},
-               {"DR_ZAS_HA", "DR_ZAS_HA"},
-               {"DR_ZAS_CEL", "DR_ZAS_CELK"},
-               {"POCET_KMENU", "POCET_KMENU"},
-               {"VYCETNI_ZAKLADNA", "VYCETNI_ZAKLADNA"},
-               {"GEN_KLAS", "GEN_KLAS"},
-               {"VYB_STR", "VYB_STR"},
-               {"DR_PUVOD", "PUVOD_DR"},
-               {"IMISE", "IMISE"},
-               {"PROC_SOUS", "PROC_SOUS"},
-               {"DR_KVAL", "DR_KVAL"},
-               {"BON_R", "BON_R"},
-               {"Vi", "Vi"},
-               {"METODA_ZJISTENI_PRIRUSTU", "METODA_ZJISTENI_PRIRUSTU"},
-               {"DR_CBP", "DR_CBP"},
-               {"PLOCHA_DREVINY", "PLOCHA_DREVINY"},
-               {"ZPZADZAS", "ZPZADZAS"}});
+        Pole_(*drevina, dr, PoleDruhu(K::Species));
     }
     catch (const std::exception&)
     {
@@ -413,9 +390,7 @@ void Cteni::Tezby(TElement& drevina)
     {
         try
         {
-            Pole_(drevina, tv,
-                  {{"DR_TV", "N_Objem"}, {"N_ProcentoTV", "N_Procento"}, {"N_ObjemHaTV", "N_ObjemHa"},
-                   {"ZpZadTV", "ZpZadTV"}});
+            Pole_(drevina, tv, PoleDruhu(K::Species, "NAVRH"));
         }
         catch (const std::exception&)
         {
@@ -459,12 +434,12 @@ void Cteni::Poskozeni(TElement& drevina)
         return;
     Table& posk = m_modul.Tb_Poskoz;
     RadkyDoMnoziny(
-        *set, posk, [](Table& radek) { return Text(radek, "Druh_poskozeni"); },
+        *set, posk, [](Table& radek) { return Text(radek, SloupecVlastnosti(K::Damage, "POSKOZ_D")); },
         [&](const std::string&) { return CeleOznaceni(drevina) + " vyskytuje se duplicitní označení poškození."; },
         [&](TElement& prvek, const std::string&) {
             Nastav(prvek, "RId", "0");
             Nastav(prvek, "Vazba", Cislo(posk, "Vazba"));
-            Pole_(prvek, posk, {{"POSKOZ_D", "Druh_poskozeni"}, {"POSKOZ_R", "Stupen_poskozeni"}});
+            Pole_(prvek, posk, PoleDruhu(K::Damage));
         },
         "Chyba při načítání poškození : ");
 }
@@ -485,20 +460,7 @@ void Cteni::JinePozemky(TPorost& porost)
         try
         {
             Vazby(*prvek, jine);
-            Pole_(*prvek, jine,
-                  {{"JP", "JP"},
-                   {"JP_PUPFL", "JP_PUPFL"},
-                   {"KU_KOD", "KU_KOD"},
-                   {"LES_URAD", "LES_URAD"},
-                   {"JP_P0", "JP_P0"},
-                   {"JP_P", "JP_P"},
-                   {"JP_V", "JP_V"},
-                   {"KVAL_P_JP", "KVAL_P"},
-                   {"DRUH_POZ_JP", "DRUH_POZ"},
-                   {"JP_VYUZ", "JP_VYUZ"},
-                   {"POT_VLAST_JP", "POT_VLAST"},
-                   {"SKUPPARC_JP", "SKUPPARC"},
-                   {"JP_DRUH", "Vyuziti"}});
+            Pole_(*prvek, jine, UradPodlePrepinace(PoleDruhu(K::OtherLand)));
         }
         catch (const std::exception&)
         {
@@ -526,19 +488,7 @@ void Cteni::Ostatni(TPorost& porost)
         try
         {
             Vazby(*prvek, ost);
-            Pole_(*prvek, ost,
-                  {{"OST", "OST"},
-                   {"KU_KOD", "KU_KOD"},
-                   {"LES_URAD", "LES_URAD"},
-                   {"OST_P0", "OST_P0"},
-                   {"OST_P", "OST_P"},
-                   {"OST_V", "OST_V"},
-                   {"KVAL_P_OST", "KVAL_P"},
-                   {"DRUH_POZ_OST", "DRUH_POZ"},
-                   {"OST_VYUZ", "OST_VYUZ"},
-                   {"POT_VLAST_OST", "POT_VLAST"},
-                   {"SKUPPARC_OST", "SKUPPARC"},
-                   {"OP_DRUH", "Vyuziti"}});
+            Pole_(*prvek, ost, UradPodlePrepinace(PoleDruhu(K::OtherArea)));
         }
         catch (const std::exception&)
         {
