@@ -266,35 +266,68 @@ void TProcessMonitor::SetText(const std::string& text)
 
 std::int32_t TProcessMonitor::GetMinProgress() const
 {
-    return m_form ? m_form->Gauge()->minimum() : 0;
+    return m_form ? m_minProgress : 0;
 }
 
 void TProcessMonitor::SetMinProgress(std::int32_t value)
 {
-    if (m_form)
-        m_form->Gauge()->setMinimum(value);
+    if (!m_form)
+        return;
+    m_minProgress = value;
+    m_maxProgress = std::max(m_maxProgress, value);
+    ShowProgress();
 }
 
 std::int32_t TProcessMonitor::GetMaxProgress() const
 {
-    return m_form ? m_form->Gauge()->maximum() : 0;
+    return m_form ? m_maxProgress : 0;
 }
 
 void TProcessMonitor::SetMaxProgress(std::int32_t value)
 {
-    if (m_form)
-        m_form->Gauge()->setMaximum(value);
+    if (!m_form)
+        return;
+    m_maxProgress = value;
+    m_minProgress = std::min(m_minProgress, value);
+    ShowProgress();
 }
 
 std::int32_t TProcessMonitor::GetProgress() const
 {
-    return m_form ? m_form->Gauge()->value() : 0;
+    return m_form ? m_progress : 0;
 }
 
 void TProcessMonitor::SetProgress(std::int32_t value)
 {
-    if (m_form)
-        m_form->Gauge()->setValue(value);
+    if (!m_form)
+        return;
+    // A position outside a set range is not taken, as a gauge does not take it; a process without a range (both
+    // ends 0) counts freely.
+    const bool ranged = m_minProgress != 0 || m_maxProgress != 0;
+    if (ranged && (value < m_minProgress || value > m_maxProgress))
+        return;
+    m_progress = value;
+    ShowProgress();
+}
+
+void TProcessMonitor::ShowProgress()
+{
+    // A range that moved past the position starts it again at its beginning.
+    if ((m_minProgress != 0 || m_maxProgress != 0) && (m_progress < m_minProgress || m_progress > m_maxProgress))
+        m_progress = m_minProgress;
+    QProgressBar* gauge = m_form->Gauge();
+    if (m_maxProgress <= m_minProgress)
+    {
+        // No span to divide: the gauge shows the busy state of an empty range.
+        gauge->setRange(0, 0);
+        return;
+    }
+    const auto span = static_cast<std::int64_t>(m_maxProgress) - m_minProgress;
+    const auto done = static_cast<std::int64_t>(m_progress) - m_minProgress;
+    const int percent = static_cast<int>(std::clamp<std::int64_t>(done * 100 / span, 0, 100));
+    gauge->setRange(0, 100);
+    // The gauge ignores a value it holds already: the many positions of one percent cost no repaint.
+    gauge->setValue(percent);
 }
 
 // --- The progress monitor ---

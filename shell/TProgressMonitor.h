@@ -81,7 +81,11 @@ private:
     bool m_wanted = false;
 };
 
-/// Shows the progress of one tool (its Process) in a process window.
+/**
+ * Shows the progress of one tool (its Process) in a process window. The monitor keeps the tool's own range and
+ * position; the gauge shows them as a percentage, so a tool that reports every one of many thousand items repaints
+ * it only when the shown percent changes.
+ */
 class TProcessMonitor : public TTool
 {
 public:
@@ -107,8 +111,14 @@ public:
     void SetProgress(std::int32_t value);
 
 private:
+    /// Sets the gauge to the percent the position makes of the range; an unchanged percent leaves it unpainted.
+    void ShowProgress();
+
     QPointer<TProcessMonitorForm> m_form;
     kernel::Ref<TElement> m_process;
+    std::int32_t m_minProgress = 0;
+    std::int32_t m_maxProgress = 100;
+    std::int32_t m_progress = 0;
 };
 
 /**

@@ -96,6 +96,54 @@ TEST_F(TProgressMonitor, AStartShowsAProcessWindowWithItsNameAndRange)
     EXPECT_EQ(process->GetText(), "porost 12");
 }
 
+// A tool reports each of its items; the gauge is painted again only when the percent it shows changes, while the
+// monitor still answers the tool's own range and position.
+TEST_F(TProgressMonitor, TheGaugeRepaintsOnlyWhenItsPercentChanges)
+{
+    Progress(tm_ProgressStart, first.get(), 1000, 21000, 0, "Porostní mapa");
+    TProcessMonitor* process = monitor->FindProcessMonitor(first.get());
+    ASSERT_NE(process, nullptr);
+    QProgressBar* gauge = process->GetForm()->Gauge();
+    ASSERT_TRUE(gauge->isVisible());
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } count;
+    gauge->installEventFilter(&count);
+    std::vector<int> shown;
+    for (int position = 1000; position <= 21000; position += 10)
+    {
+        Progress(tm_Progress, first.get(), 0, 0, position);
+        if (shown.empty() || shown.back() != gauge->value())
+            shown.push_back(gauge->value());
+    }
+    gauge->removeEventFilter(&count);
+    EXPECT_EQ(shown.size(), 101u) << "every percent from 0 to 100 is shown once";
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 100);
+    EXPECT_GT(count.paints, 0);
+    EXPECT_LE(count.paints, 101) << "2,001 positions, at most one paint for each percent";
+
+    // The tool's own figures stay exact, and a position outside the range is not taken.
+    Progress(tm_Progress, first.get(), 0, 0, 1234);
+    EXPECT_EQ(process->GetProgress(), 1234);
+    EXPECT_EQ(gauge->value(), 1);
+    Progress(tm_Progress, first.get(), 0, 0, 999);
+    Progress(tm_Progress, first.get(), 0, 0, 21001);
+    EXPECT_EQ(process->GetProgress(), 1234);
+    EXPECT_EQ(process->GetMinProgress(), 1000);
+    EXPECT_EQ(process->GetMaxProgress(), 21000);
+    // A maximum that falls below the position starts the gauge again from the beginning of the new range.
+    Progress(tm_ProgressMax, first.get(), 0, 1100);
+    EXPECT_EQ(process->GetProgress(), 1000);
+    EXPECT_EQ(gauge->value(), 0);
+}
+
 // A long session opens a process window for every step of every task: each shows the same picture, made once, and
 // not a copy of it that Qt's pixmap cache would keep under a key of its own until the cache is full.
 TEST_F(TProgressMonitor, EveryProcessWindowShowsTheOnePicture)
