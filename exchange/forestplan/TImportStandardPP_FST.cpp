@@ -4,6 +4,7 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
@@ -18,11 +19,13 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -64,110 +67,121 @@ struct Pravidlo
     Prevod prevod;
 };
 
-/// The header columns of the first pass.
-const std::unordered_map<std::string_view, Pravidlo>& PravidlaHlavicky()
+using K = forest::plan::ElementKind;
+using Pravidla = std::unordered_map<std::string_view, Pravidlo>;
+
+/// How a row's value is read when this reader reads it otherwise than its type says: counts and volumes keep only
+/// their digits, the cuts of the header are read as numbers whatever else the field holds, and an MZD loses its
+/// blanks.
+Prevod PrevodRadku(const forest::plan::PlanAttribute& row)
 {
-    static const std::unordered_map<std::string_view, Pravidlo> rules = {
-        {"LHC_NAZ", {Cil::Hlavicka, "LHC_NAZ", Prevod::Text}},
-        {"LHP_OD", {Cil::Hlavicka, "LHP_OD", Prevod::Text}},
-        {"LHP_DO", {Cil::Hlavicka, "LHP_DO", Prevod::Text}},
-        {"ETAT_TV", {Cil::Hlavicka, "ETAT_TV", Prevod::Cislo}},
-        {"ETAT_TO", {Cil::Hlavicka, "ETAT_TO", Prevod::Cislo}},
-        {"ETAT_TVYB", {Cil::Hlavicka, "ETAT_TVYB", Prevod::Cislo}},
-        {"LHP_Z_OD", {Cil::Hlavicka, "LHP_Z_OD", Prevod::Text}},
-        {"LHP_Z_DO", {Cil::Hlavicka, "LHP_Z_DO", Prevod::Text}},
-        {"LHP_Z_RUR", {Cil::Hlavicka, "LHP_Z_RUR", Prevod::Text}},
-        {"LHP_RUR", {Cil::Hlavicka, "LHP_RUR", Prevod::Text}},
-        {"TEZ_PROC", {Cil::Hlavicka, "TEZ_PROC", Prevod::Cele}},
-        {"NOR_PAS", {Cil::Hlavicka, "NOR_PAS", Prevod::Cele}},
-        {"LHC_PN_PRO", {Cil::Hlavicka, "LHC_PN_PRO", Prevod::Cele}},
-        {"LHC_IND", {Cil::Hlavicka, "LHC_IND", Prevod::Cele}},
-        {"LHC_MAX", {Cil::Hlavicka, "LHC_MAX", Prevod::Cele}},
-        {"LHP_LIC", {Cil::Hlavicka, "LHP_LIC", Prevod::Text}},
-        {"LHP_Z_LIC", {Cil::Hlavicka, "LHP_Z_LIC", Prevod::Text}},
-        {"MVYCH_DO40", {Cil::Hlavicka, "MVYCH_DO40", Prevod::Realne}},
+    static constexpr std::pair<K, std::string_view> kCislice[] = {
+        {K::StandGroup, "KVAL_P"}, {K::Storey, "PRO_POC"}, {K::Storey, "TV_POC"},   {K::Species, "ZAST"},
+        {K::Species, "VYSKA"},     {K::Species, "TLOUSTKA"}, {K::Species, "PROC_SOUS"}, {K::Species, "DR_TV"},
+        {K::Species, "DR_TO"},
     };
+    for (const auto& [kind, property] : kCislice)
+        if (row.kind == kind && row.property == property)
+            return Prevod::Cislice;
+    if (row.kind == K::Unit && row.property.rfind("ETAT_", 0) == 0)
+        return Prevod::Cislo;
+    if (row.kind == K::Storey && row.property == "MZDs")
+        return Prevod::BezMezer;
+    switch (row.type)
+    {
+    case forest::plan::ValueType::Integer:
+        return Prevod::Cele;
+    case forest::plan::ValueType::Real:
+        return Prevod::Realne;
+    default:
+        return Prevod::Text;
+    }
+}
+
+/// The rules of the rows of `kinds` that the files name, keyed by the file's column, but for the properties in
+/// `mimo`, which the reader reads in its own way.
+Pravidla PravidlaDruhu(std::initializer_list<std::pair<K, Cil>> kinds,
+                       std::initializer_list<std::pair<K, std::string_view>> mimo)
+{
+    Pravidla rules;
+    for (const auto& [kind, cil] : kinds)
+        for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
+        {
+            if (row->fst.empty() || row->property.empty())
+                continue;
+            const bool own = std::any_of(mimo.begin(), mimo.end(), [&](const auto& m) {
+                return m.first == kind && m.second == row->property;
+            });
+            if (!own)
+                rules.emplace(row->fst, Pravidlo{cil, row->property.c_str(), PrevodRadku(*row)});
+        }
+    return rules;
+}
+
+/// Writes the column of a row's property into the model's property `jinam`, or into the element the file is of.
+void Presmeruj(Pravidla& rules, K kind, std::string_view property, const char* jinam, bool dleSouboru = false)
+{
+    if (const forest::plan::PlanAttribute* row = forest::plan::FindByProperty(kind, property))
+        if (const auto found = rules.find(row->fst); found != rules.end())
+        {
+            if (jinam)
+                found->second.vlastnost = jinam;
+            if (dleSouboru)
+                found->second.cil = Cil::DleSouboru;
+        }
+}
+
+/// The header columns of the first pass; the unit's code is read with the data's origin, by the pass itself.
+const Pravidla& PravidlaHlavicky()
+{
+    static const Pravidla rules = [] {
+        // The header's whole cut is not read from the files: the cuts it is made of are.
+        Pravidla vse = PravidlaDruhu({{K::Unit, Cil::Hlavicka}}, {{K::Unit, "LHC_KOD"}, {K::Unit, "ETAT"}});
+        // The files the standard describes name no licence of the plan, but a file bringing the plan's own
+        // column still sets it.
+        vse.emplace("LHP_LIC", Pravidlo{Cil::Hlavicka, "LHP_LIC", Prevod::Text});
+        return vse;
+    }();
     return rules;
 }
 
 /// The attribute columns of the second pass that write one property of one element.
-const std::unordered_map<std::string_view, Pravidlo>& PravidlaAtributu()
+const Pravidla& PravidlaAtributu()
 {
-    static const std::unordered_map<std::string_view, Pravidlo> rules = {
-        {"SDR_POR", {Cil::Porost, "SDR_POR", Prevod::Text}},
-        {"KAT_SPEC", {Cil::Porost, "KAT_SPEC", Prevod::Cele}},
-        {"PAS_OHR", {Cil::Porost, "PAS_OHR", Prevod::Text}},
-        {"LES_OBL", {Cil::Porost, "LES_OBL", Prevod::Text}},
-        {"ZVL_STATUT", {Cil::Porost, "ZVL_STATUT", Prevod::Text}},
-        {"OLH", {Cil::Porost, "OLH_98n", Prevod::Text}},
-        {"PSK_P0", {Cil::Skupina, "PSK_P0", Prevod::Realne}},
-        {"PSK_P", {Cil::Skupina, "PSK_P", Prevod::Realne}},
-        {"PSK_V", {Cil::Skupina, "PSK_V", Prevod::Realne}},
-        {"KVAL_P", {Cil::DleSouboru, "KVAL_P", Prevod::Cislice}},
-        {"KAT_PAR_KOD", {Cil::DleSouboru, "KAT_PAR_KOD", Prevod::Cele}},
-        {"KU_KOD", {Cil::DleSouboru, "KU_KOD", Prevod::Cele}},
-        {"LES_URAD", {Cil::DleSouboru, "LES_URAD", Prevod::Cele}},
-        {"SLT", {Cil::Skupina, "SLT", Prevod::Text}},
-        {"LT", {Cil::Skupina, "LT", Prevod::Text}},
-        {"TER_TYP", {Cil::Skupina, "TER_TYP", Prevod::Text}},
-        {"PRIB_VZD", {Cil::Skupina, "PRIB_VZD", Prevod::Cele}},
-        {"HOSP_ZP", {Cil::Skupina, "HOSP_ZP", Prevod::Cele}},
-        {"DAN", {Cil::Skupina, "DAN", Prevod::Text}},
-        {"PSK_TEXT", {Cil::Skupina, "PSK_TEXT", Prevod::Text}},
-        {"BZL_P0", {Cil::Bezlesi, "BZL_P0", Prevod::Realne}},
-        {"BZL_P", {Cil::Bezlesi, "BZL_P", Prevod::Realne}},
-        {"BZL_V", {Cil::Bezlesi, "BZL_V", Prevod::Realne}},
-        {"BZL_VYUZ", {Cil::Bezlesi, "BZL_VYUZ", Prevod::Text}},
-        {"BZL_DRUH", {Cil::Bezlesi, "BZL_DRUH", Prevod::Text}},
-        {"JP_PUPFL", {Cil::JinyPozemek, "JP_PUPFL", Prevod::Text}},
-        {"JP_P0", {Cil::JinyPozemek, "JP_P0", Prevod::Realne}},
-        {"JP_P", {Cil::JinyPozemek, "JP_P", Prevod::Realne}},
-        {"JP_V", {Cil::JinyPozemek, "JP_V", Prevod::Realne}},
-        {"JP_VYUZ", {Cil::JinyPozemek, "JP_VYUZ", Prevod::Text}},
-        {"JP_DRUH", {Cil::JinyPozemek, "JP_DRUH", Prevod::Text}},
-        {"ETAZ_PS", {Cil::Etaz, "ETAZ_PS", Prevod::Realne}},
-        {"ETAZ_PP", {Cil::Etaz, "ETAZ_PP", Prevod::Realne}},
-        {"HS", {Cil::Etaz, "HS", Prevod::Cele}},
-        {"OBMYTI", {Cil::Etaz, "OBMYTI", Prevod::Cele}},
-        {"OBN_DOBA", {Cil::Etaz, "OBN_DOBA", Prevod::Cele}},
-        {"POC_OBNOVY", {Cil::Etaz, "POC_OBNOVY", Prevod::Cele}},
-        {"MZD", {Cil::Etaz, "MZDs", Prevod::BezMezer}},
-        {"VEK", {Cil::Etaz, "VEK", Prevod::Cele}},
-        {"ZAKM", {Cil::Etaz, "ZAKM", Prevod::Cele}},
-        {"M_Z_ZASOBY", {Cil::Etaz, "M_Z_ZASOBY", Prevod::Cele}},
-        {"M_TEZ_PROC", {Cil::Etaz, "M_TEZ_PROC", Prevod::Cele}},
-        {"ODVOZ_TEZ", {Cil::Etaz, "ODVOZ_TEZ", Prevod::Text}},
-        {"HOSP_TV", {Cil::Etaz, "HOSP_TV", Prevod::Text}},
-        {"PRO_P", {Cil::Etaz, "PRO_P", Prevod::Realne}},
-        {"PRO_NAL", {Cil::Etaz, "PRO_NAL", Prevod::Text}},
-        {"PRO_POC", {Cil::Etaz, "PRO_POC", Prevod::Cislice}},
-        {"TV_P", {Cil::Etaz, "TV_P", Prevod::Realne}},
-        {"TV_NAL", {Cil::Etaz, "TV_NAL", Prevod::Text}},
-        {"TV_POC", {Cil::Etaz, "TV_POC", Prevod::Cislice}},
-        {"TO_P", {Cil::Etaz, "TO_P", Prevod::Realne}},
-        {"TO_NAL", {Cil::Etaz, "TO_NAL", Prevod::Text}},
-        {"TO_DUVOD", {Cil::Etaz, "TO_DUVOD", Prevod::Text}},
-        {"TO_ZPUSOB", {Cil::Etaz, "TO_ZPUSOB", Prevod::Text}},
-        {"TVYB_P", {Cil::Etaz, "TVYB_P", Prevod::Realne}},
-        {"TVYB_NAL", {Cil::Etaz, "TVYB_NAL", Prevod::Text}},
-        {"DR_PUVOD", {Cil::Drevina, "DR_PUVOD", Prevod::Text}},
-        {"ZAST", {Cil::Drevina, "ZAST", Prevod::Cislice}},
-        {"VYSKA", {Cil::Drevina, "VYSKA", Prevod::Cislice}},
-        {"TLOUSTKA", {Cil::Drevina, "TLOUSTKA", Prevod::Cislice}},
-        {"BON_A", {Cil::Drevina, "BON_A", Prevod::Cele}},
-        {"BON_R", {Cil::Drevina, "BON_R", Prevod::Cele}},
-        {"PROC_SOUS", {Cil::Drevina, "PROC_SOUS", Prevod::Cislice}},
-        {"GEN_KLAS", {Cil::Drevina, "GEN_KLAS", Prevod::Text}},
-        {"VYB_STR", {Cil::Drevina, "VYB_STR", Prevod::Text}},
-        {"DR_ZAS_TAB", {Cil::Drevina, "ZAS_TAB_HA", Prevod::Cele}},
-        {"DR_ZAS_HA", {Cil::Drevina, "DR_ZAS_HA", Prevod::Cele}},
-        {"DR_ZAS_CEL", {Cil::Drevina, "DR_ZAS_CEL", Prevod::Cele}},
-        {"IMISE", {Cil::Drevina, "IMISE", Prevod::Text}},
-        {"DR_KVAL", {Cil::Drevina, "DR_KVAL", Prevod::Text}},
-        {"DR_TV", {Cil::Drevina, "DR_TV", Prevod::Cislice}},
-        {"DR_TO", {Cil::Drevina, "DR_TO", Prevod::Cislice}},
-        {"DR_TVYB", {Cil::Drevina, "DR_TVYB", Prevod::Cele}},
-    };
+    static const Pravidla rules = [] {
+        Pravidla vse = PravidlaDruhu(
+            {{K::Stand, Cil::Porost},
+             {K::StandGroup, Cil::Skupina},
+             {K::Storey, Cil::Etaz},
+             {K::Species, Cil::Drevina},
+             {K::NonForest, Cil::Bezlesi},
+             {K::OtherLand, Cil::JinyPozemek}},
+            // The designations were read by the first pass; the owner, the organisation levels, the stand's text
+            // and the kind of other land are read below; the rest the model derives from other values.
+            {{K::Stand, "POR"},
+             {K::StandGroup, "PSK"},
+             {K::Storey, "ETAZ"},
+             {K::Species, "DR_ZKR"},
+             {K::NonForest, "BZL"},
+             {K::OtherLand, "JP"},
+             {K::Stand, "MAJ_KOD"},
+             {K::Stand, "MAJ_DRUH"},
+             {K::Stand, "MAJ_NAZ"},
+             {K::Stand, "ORG_UROVEN1"},
+             {K::Stand, "POR_TEXT"},
+             {K::OtherLand, "DRUH_POZ"},
+             {K::Storey, "PROC_HS"},
+             {K::Species, "DR_KOD"},
+             {K::Species, "HMOT"}});
+        // A group's area goes in through the property that refuses an area the group cannot take, and the office
+        // through the one that follows the territories' switch. The quality, the kind of ownership, the territory
+        // and the office go to the element the file is of: a group, non-forest land or other land.
+        Presmeruj(vse, K::StandGroup, "Plocha", "PSK_P");
+        Presmeruj(vse, K::StandGroup, "LLES_URAD", "LES_URAD", true);
+        for (const char* property : {"KVAL_P", "POT_VLAST", "KU_KOD"})
+            Presmeruj(vse, K::StandGroup, property, nullptr, true);
+        return vse;
+    }();
     return rules;
 }
 
