@@ -64,6 +64,9 @@ constexpr kernel::PropInfo kFormToolManagerProperties[] = {
     kernel::Property<&TFormToolManager::GetOnPrinterChangedScript, &TFormToolManager::SetOnPrinterChangedScript>(
         "OnPrinterChangedScript"),
     kernel::WriteOnly<&TFormToolManager::SetPrinterChanged>("PrinterChanged"),
+    kernel::Property<&TFormToolManager::GetOnPrintedScript, &TFormToolManager::SetOnPrintedScript>(
+        "OnPrintedScript"),
+    kernel::ReadOnly<&TFormToolManager::GetPrintErrorText>("PrintErrorText"),
 };
 
 constexpr std::uint8_t kRightButton = 1;
@@ -574,9 +577,15 @@ void TFormToolManager::on_tm_Print(TMevraMessage*&, bool& handled)
         print->SetSilent(m_silentMode);
         print->SetPaperFromSheet(m_paperFromSheet);
         print->DoIt();
+        SetError(print->GetError());
+        m_printErrorText = print->GetErrorText();
     }
     if (TUniversalInterpret* still = held.Get())
         still->SetTile(wasTiled);
+    // Posted after the print's end (18), which the print posted while it ran: the script runs before a window that
+    // closes after printing is freed, so it can still read the result from its ScriptSender.
+    if (!m_onPrintedScript.empty())
+        PostTextMsg(tm_RunScript, m_onPrintedScript);
 }
 
 void TFormToolManager::SetPrintIt(bool)

@@ -26,6 +26,11 @@ class Tf_SetScale;
  * the graphic window: a redraw while the interpret draws breaks it and draws again (st_BREAK_AND_DOIT), a quit
  * while it draws waits for its end (st_DIE). With CloseAfterPrinting the window prints once it has drawn (once
  * only: the print's own drawing also reports its end), tells its owners (18) and quits.
+ *
+ * A print runs later than the script that asked for it, so the window keeps its result: `Error` is the last
+ * print's (0 when it printed), `PrintErrorText` the text of the box that said why it failed, and `OnPrintedScript`
+ * (a script file) runs after each print with the window as its ScriptSender, before a window that closes after
+ * printing is freed.
  */
 class TFormToolManager : public TViewProperties<TInterfaceTool>
 {
@@ -119,6 +124,9 @@ public:
     const std::string& GetOnPrinterChangedScript() const { return m_onPrinterChangedScript; }
     void SetOnPrinterChangedScript(const std::string& script) { m_onPrinterChangedScript = script; }
     void SetPrinterChanged(bool changed);
+    const std::string& GetOnPrintedScript() const { return m_onPrintedScript; }
+    void SetOnPrintedScript(const std::string& script) { m_onPrintedScript = script; }
+    const std::string& GetPrintErrorText() const { return m_printErrorText; }
 
 private:
     void FreeTheForm();
@@ -138,5 +146,7 @@ private:
     bool m_silentMode = false;
     bool m_paperFromSheet = false;
     std::string m_onPrinterChangedScript;
+    std::string m_onPrintedScript;
+    std::string m_printErrorText;
     QPointer<TStandardImageForm> m_form;
 };

@@ -66,20 +66,21 @@ void TPrint::DoIt()
 {
     TTool::DoIt();
     SetError(0);
+    m_errorText.clear();
     auto* interpret = dynamic_cast<TInterpret*>(GetInput());
     if (!interpret)
         return;
     if (!interpret->GetDevice())
     {
-        SetError(kPrintFailed);
-        platform::Notify().ShowError("Není nastaveno zařízení interpretru");
+        Fail(kPrintFailed, "Není nastaveno zařízení interpretru");
         return;
     }
     TPrinter* printer = Printer();
     if (printer->GetPrinting())
     {
         SetError(kPrintBusy);
-        platform::Notify().ShowInformation("Dosud se tiskne");
+        m_errorText = "Dosud se tiskne";
+        platform::Notify().ShowInformation(m_errorText);
         return;
     }
     // Declared before the session: the paper goes back only after the session has ended the job.
@@ -97,8 +98,7 @@ void TPrint::DoIt()
     catch (const std::exception& error)
     {
         session.Finish();
-        SetError(kPrintFailed);
-        platform::Notify().ShowError(std::string("Problémy s přípravou tisku: ") + error.what());
+        Fail(kPrintFailed, std::string("Problémy s přípravou tisku: ") + error.what());
         return;
     }
     try
@@ -110,11 +110,17 @@ void TPrint::DoIt()
         if (printer->GetPrinting())
             printer->Abort();
         // The job is aborted, so nothing or only part of it was printed: the print answers an error.
-        SetError(kPrintFailed);
-        platform::Notify().ShowError(std::string("Problémy s tiskem: ") + error.what());
+        Fail(kPrintFailed, std::string("Problémy s tiskem: ") + error.what());
     }
     session.Finish();
     CloseEndedDialog();
+}
+
+void TPrint::Fail(std::int32_t error, const std::string& text)
+{
+    SetError(error);
+    m_errorText = text;
+    platform::Notify().ShowError(text);
 }
 
 void TPrint::CloseEndedDialog()

@@ -23,7 +23,8 @@ class TPrintDialogTool;
  * A failure while printing aborts the job ("Problémy s tiskem: " and the failure's text), also for a page of a
  * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: ". Both, and an interpret without a
  * device, set `Error` kPrintFailed. While the printer still prints, "Dosud se tiskne" is all that happens (`Error`
- * kPrintBusy).
+ * kPrintBusy). `ErrorText` keeps the text of that box until the next print, so that whoever started the print can
+ * say why it failed without showing the box again.
  *
  * With PaperFromSheet the printer's paper is, for this print, the size of the desktop printed (of the first page
  * of a multi-page desktop), so that the sheet fills one page of its own size; the printer's paper comes back after.
@@ -47,6 +48,8 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
     bool GetPaperFromSheet() const { return m_paperFromSheet; }
     void SetPaperFromSheet(bool paperFromSheet) { m_paperFromSheet = paperFromSheet; }
+    /// The text of the box that told why the last print failed; empty after a print that answered 0.
+    const std::string& GetErrorText() const { return m_errorText; }
     /// The print dialog of the last desktop print while it is open.
     TPrintDialogTool* GetDialog() const;
 
@@ -56,11 +59,14 @@ private:
     void PrintMultiPageDesktop(TInterpret& interpret, TPrintDevice& printer, TMultiPageDesktop& desktop);
     /// A print dialog for `desktop` on the printer device, run; null (and the job aborted) when it gave no layout.
     TPrintDialogTool* RunDialog(TPrintDevice& printer, TDesktop& desktop, bool singlePage);
+    /// Sets Error and ErrorText and shows the text in a box.
+    void Fail(std::int32_t error, const std::string& text);
     /// Closes the dialog of a job that has ended (the form shows its end and frees its tool).
     void CloseEndedDialog();
 
     std::string m_fileName;
     bool m_silent = false;
     bool m_paperFromSheet = false;
+    std::string m_errorText;
     kernel::Ref<TPrintDialogTool> m_dialog;
 };

@@ -136,6 +136,33 @@ TEST_F(TaskFailuresSaid, ExportXmlBeforeTheStandMapSaysTheFileIsIncomplete)
         EXPECT_EQ(text.find("Hotovo"), std::string::npos) << text;
 }
 
+TEST_F(TaskFailuresSaid, PdfPrintSaysPrintedOnlyAfterThePrintAndSaysAFailedOneOnce)
+{
+    // The sheet prints once its window has drawn it, after the task's script has ended.
+    const auto printTo = [this](const std::string& folder) {
+        program->answers.Then(ChooseFolder(folder));
+        program->tool->SetText("před úlohou");
+        Trigger("Výstupy", "Tisk do PDF");
+        app_tests::ProgramStart::Pump();
+        return folder + "/mapa.pdf";
+    };
+
+    const std::string refused = printTo(FolderBelowAFile());
+    std::vector<std::string> printBoxes;
+    for (const std::string& text : Boxes())
+        if (text.rfind("Problémy s přípravou tisku: ", 0) == 0)
+            printBoxes.push_back(text);
+    ASSERT_EQ(printBoxes.size(), 1U) << "the print's box once: " << ::testing::PrintToString(Boxes());
+    EXPECT_EQ(Status(), "Mapový list se nevytiskl do " + refused + " (chyba 1): " + printBoxes[0]);
+
+    const std::string out = scene.temp / "tisk";
+    fs::create_directories(out);
+    const std::string printed = printTo(out);
+    EXPECT_EQ(Status(), "Mapový list je vytištěn do " + printed);
+    EXPECT_TRUE(fs::exists(printed));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
 TEST_F(TaskFailuresSaid, ParcelListThatCannotBeWrittenSaysSo)
 {
     testsupport::ScopedRecordingProcesses processes;

@@ -258,6 +258,69 @@ TEST_F(TFormToolManager, MouseMoveShowsTheModelPoint)
     EXPECT_EQ(form->l_y->text().toStdString(), shell::CoordinateText(point.Y));
 }
 
+TEST_F(TFormToolManager, KeepsThePrintsResultAndRunsItsScriptBeforeAWindowThatClosesAfterPrintingGoes)
+{
+    ScopedA4Printer printer;
+    manager->SetInterpret(kernel::NewElement<TUniversalInterpret>());
+    manager->SetInterpretScript(testsupport::NewPolygonScript());
+    TRectEntity* polygons = testsupport::NewPolygonMap(4, 3, 100.0, 5000, 2000).release();
+    models->AddElement(polygons);
+    manager->SetInput(polygons);
+    // Owned by the main tool, so that one recorder hears the window's script and its end in the order they come.
+    owner->RemoveElement(manager);
+    mainTool->AddElement(manager);
+    manager->SetPropertyStringByName("SilentMode", "True");
+    manager->SetPropertyStringByName("OnPrintedScript", "po_tisku.zarvo");
+    const auto scriptsAsked = [this] {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < mainTool->Records().size(); ++i)
+            if (const auto& record = mainTool->Records()[i];
+                record.code == tm_RunScript && record.text == "po_tisku.zarvo")
+            {
+                EXPECT_EQ(record.sender, manager);
+                at.push_back(i);
+            }
+        return at;
+    };
+
+    // A file in a folder that is not there: the print cannot begin, says so once, and the window keeps why.
+    manager->SetPropertyStringByName("PrintToFileName", printer.File("chybi/zobrazovac.pdf"));
+    manager->SetPrintIt(true);
+    EXPECT_EQ(manager->GetPropertyStringByName("Error"), "1");
+    const std::string why = manager->GetPropertyStringByName("PrintErrorText");
+    EXPECT_EQ(why.rfind("Problémy s přípravou tisku: ", 0), 0u) << why;
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{why});
+    Settle();
+    EXPECT_EQ(scriptsAsked().size(), 1u);
+
+    // Printed: the result is cleared, and the script is asked for before the window's end.
+    mainTool->Clear();
+    const std::string path = printer.File("zobrazovac.pdf");
+    manager->SetPropertyStringByName("PrintToFileName", path);
+    manager->SetPropertyStringByName("CloseAfterPrinting", "True");
+    manager->DoIt();
+    const kernel::Alive window(manager);
+    std::int32_t errorWhenAsked = -1;
+    std::string whyWhenAsked = "?";
+    for (int pass = 0; pass < 10 && window && scriptsAsked().empty(); ++pass)
+        mainTool.Pump();
+    ASSERT_TRUE(window) << "the window is still there when its script is asked for";
+    errorWhenAsked = manager->GetError();
+    whyWhenAsked = manager->GetPrintErrorText();
+    Settle();
+    EXPECT_EQ(errorWhenAsked, 0);
+    EXPECT_EQ(whyWhenAsked, "");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    const std::vector<std::size_t> asked = scriptsAsked();
+    ASSERT_EQ(asked.size(), 1u);
+    std::size_t ended = mainTool->Records().size();
+    for (std::size_t i = 0; i < mainTool->Records().size(); ++i)
+        if (mainTool->Records()[i].code == tm_EndTask && mainTool->Records()[i].sender == manager)
+            ended = i;
+    EXPECT_LT(asked[0], ended) << "the script comes before the window's end";
+    EXPECT_NE(ended, mainTool->Records().size()) << "the window ended";
+}
+
 TEST_F(TFormToolManager, CloseAfterPrintingPrintsOnceDrawnAndCloses)
 {
     ScopedA4Printer printer;
