@@ -19,7 +19,18 @@ constexpr kernel::PropInfo kCreateAreaForBranchProperties[] = {
     kernel::ReadOnly<&TCreateAreaForBranch::GetAreaValue>("AreaValue"),
 };
 
-const char* const kLeafError = "Chyba v CreateAreaForQtree";
+const char* const kRemoveFailed =
+    "Volné konce sítě linií se nepodařilo odstranit ve všech buňkách: plochy z ní nebudou úplné.";
+const char* const kAreasFailed = "Plochy se nepodařilo sestavit ve všech buňkách sítě linií: vrstva ploch není úplná.";
+
+/// A leaf the walk could not finish: said once a run, and the run answers Error 1 so that its caller does not take
+/// the result for whole.
+void LeafFailed(TTool& tool, const char* text)
+{
+    if (tool.GetError() == 0)
+        platform::Notify().ShowError(text);
+    tool.SetError(1);
+}
 
 /// The leaf's "NODES" entity, or null.
 TEntity* NodesOf(TElement* leaf)
@@ -42,6 +53,12 @@ QUORDA_DEFINE_ELEMENT_CLASS(TCreateAreasForQTree, TProchazecListuQTreeGauge);
 
 // ---------------------------------------------------------------------------------------------------------------
 // TRemoveSingleLinesInQTree
+
+void TRemoveSingleLinesInQTree::DoIt()
+{
+    SetError(0);
+    TProchazecListuQTreeGauge::DoIt();
+}
 
 void TRemoveSingleLinesInQTree::Process(TElement* element)
 {
@@ -76,7 +93,7 @@ void TRemoveSingleLinesInQTree::Process(TElement* element)
     }
     catch (const std::exception&)
     {
-        platform::Notify().ShowError(kLeafError);
+        LeafFailed(*this, kRemoveFailed);
     }
 }
 
@@ -203,6 +220,7 @@ void TCreateAreasForQTree::DoIt()
     auto* tree = kernel::NewElement<TRectEntityQTree>();
     m_tree = tree;
     SetOutput(tree);
+    SetError(0);
     m_areaCount = 0;
     m_stepLimitedCount = 0;
     m_maker = kernel::MakeElement<TCreateAreaForBranch>();
@@ -275,6 +293,6 @@ void TCreateAreasForQTree::Process(TElement* element)
     }
     catch (const std::exception&)
     {
-        platform::Notify().ShowError(kLeafError);
+        LeafFailed(*this, kAreasFailed);
     }
 }

@@ -23,6 +23,8 @@ class TRemoveSingleLinesInQTree : public TProchazecListuQTreeGauge
 public:
     QUORDA_ELEMENT_CLASS(TRemoveSingleLinesInQTree)
 public:
+    /// A leaf that fails is said once in a box; the run goes on with the other leaves and answers Error 1.
+    void DoIt() override;
     void Process(TElement* element) override;
 };
 
@@ -85,6 +87,7 @@ class TCreateAreasForQTree : public TProchazecListuQTreeGauge
 public:
     QUORDA_ELEMENT_CLASS(TCreateAreasForQTree)
 public:
+    /// A leaf that fails is said once in a box; the other leaves are still walked and the run answers Error 1.
     void DoIt() override;
     void Process(TElement* element) override;
 

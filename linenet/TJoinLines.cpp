@@ -55,6 +55,11 @@ std::string ProgressText(int position, const TPolyLineElement& line)
     return text + size;
 }
 
+/// A line the saver could not save: its box has been shown, the run only ends.
+struct LineNotSaved : std::exception
+{
+};
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TJoinLines, TTool, kJoinLinesProperties);
@@ -110,6 +115,7 @@ void TJoinLines::DoIt()
     if (!element || !element->Is<TRectEntity>())
         return;
     auto* input = static_cast<TRectEntity*>(element);
+    SetError(0);
     kernel::ElementPtr<TQTreeTopLin> tree;
     try
     {
@@ -138,8 +144,7 @@ void TJoinLines::DoIt()
             auto* line = static_cast<TPolyLineElement*>(child);
             // The display changes only when the queue is pumped: the line is shown when a pump follows, when it
             // is the first, and when it is long (its own passes pump while it is compared), not every line.
-            if (GetInProgress() &&
-                (first || sincePump + 1 == kPumpEvery || line->GetCoordsCount() > kPlainTextUpTo))
+            if (GetInProgress() && (first || sincePump + 1 == kPumpEvery || line->GetCoordsCount() > kPlainTextUpTo))
             {
                 SetProgressText(ProgressText(p, *line));
                 SetProgress(count - 1 - p);
@@ -160,9 +165,16 @@ void TJoinLines::DoIt()
         m_tree = nullptr;
         SetOutput(tree.release());
     }
-    catch (const std::exception& error)
+    catch (const LineNotSaved&)
     {
         m_tree = nullptr;
+        SetError(1);
+    }
+    catch (const std::exception& error)
+    {
+        // The lines saved so far stay changed: the caller must not take the layer for joined.
+        m_tree = nullptr;
+        SetError(1);
         platform::Notify().ShowError(error.what());
     }
 }
@@ -241,4 +253,7 @@ void TJoinLines::Process(TPolyLineElement* line)
     save->SetUseProtocol(m_useProtocol);
     save->SetProtocoledLine(m_protocoledLine);
     save->DoIt();
+    // The saver has said which line failed; the run ends here rather than join the rest around a lost line.
+    if (save->GetError() != 0)
+        throw LineNotSaved();
 }

@@ -10,9 +10,21 @@
 #include "space/TSpaceLineBegEndCell.h"
 
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace {
+
+const char* const kNodeFailed = "Uzel sítě linií se nepodařilo zapojit: plochy z ní nebudou úplné.";
+
+/// A node left unlinked (or half joined): said once a run, and the run answers Error 1 so that its caller does not
+/// take the network for whole.
+void NodeFailed(TTool& tool, const std::string& text)
+{
+    if (tool.GetError() == 0)
+        platform::Notify().ShowError(text);
+    tool.SetError(1);
+}
 
 constexpr kernel::PropInfo kNodeConectorProperties[] = {
     kernel::Property<&TNodeConector::GetJoinDifferentLines, &TNodeConector::SetJoinDifferentLines>(
@@ -50,6 +62,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TNodesConector, TProchazecListuQTreeGauge, kNodesCon
 
 void TNodeConector::DoIt()
 {
+    SetError(0);
     TElement* input = GetInput();
     if (input && input->Is<TNode>())
         Connect(static_cast<TNode*>(input));
@@ -66,9 +79,13 @@ void TNodeConector::Connect(TNode* node)
         }
         LinkBranches(*node);
     }
+    catch (const platform::Exception& e)
+    {
+        NodeFailed(*this, e.what());
+    }
     catch (const std::exception&)
     {
-        platform::Notify().ShowError("TNodeConector.Process: Chyba");
+        NodeFailed(*this, kNodeFailed);
     }
 }
 
@@ -159,14 +176,21 @@ bool TNodeConector::OKJoinLinesInPseudoNode(TNode* node)
     }
     catch (const platform::Exception& e)
     {
-        platform::Notify().ShowError("Chyba při spojování v pseudouzlu linie č." +
-                                     l1->GetPropertyStringByName("Cislo") + ": " + e.what());
+        // Connect says it (once a run) and marks the run failed; the node is not freed as if joined.
+        throw platform::Exception("Chyba při spojování v pseudouzlu linie č." + l1->GetPropertyStringByName("Cislo") +
+                                  ": " + e.what());
     }
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // TNodesConector
+
+void TNodesConector::DoIt()
+{
+    SetError(0);
+    TProchazecListuQTreeGauge::DoIt();
+}
 
 void TNodesConector::Process(TElement* element)
 {
@@ -180,6 +204,8 @@ void TNodesConector::Process(TElement* element)
         connector->SetJoinDifferentLines(m_joinDifferentLines);
         connector->SetDeletePseudoNode(m_deletePseudoNodes);
         connector->SetMaxCoordsCount(m_maxCoordsCount);
+        // The run's state goes with the connector, so that its first failure alone is said in a box.
+        connector->SetError(GetError());
         int i = 0;
         while (i < nodes->ElementsCount())
         {
@@ -189,9 +215,10 @@ void TNodesConector::Process(TElement* element)
             if (nodes->ElementsCount() == before)
                 ++i;
         }
+        SetError(connector->GetError());
     }
     catch (const std::exception&)
     {
-        platform::Notify().ShowError("TNodesConector.Process: Chyba");
+        NodeFailed(*this, kNodeFailed);
     }
 }

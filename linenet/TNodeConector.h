@@ -25,6 +25,7 @@ public:
     void DoIt() override;
     /// Joins the pseudo-node's lines and frees it when asked and allowed, else links its branches. A failure shows
     /// "TNodeConector.Process: Chyba".
+    /// A failure is said in a box only while Error is 0, and sets Error 1: the node is not linked whole.
     void Connect(TNode* node);
     /// Joins the second line of the pseudo-node into its first: the surviving line keeps its own end flag at the
     /// node at the removed line's far end, where a new branch for it links back to the node at its other end.
@@ -53,6 +54,8 @@ class TNodesConector : public TProchazecListuQTreeGauge
 public:
     QUORDA_ELEMENT_CLASS(TNodesConector)
 public:
+    /// A node that cannot be linked is said once in a box; the others are still linked and the run answers Error 1.
+    void DoIt() override;
     void Process(TElement* element) override;
 
     bool GetJoinDifferentLines() const { return m_joinDifferentLines; }

@@ -94,12 +94,15 @@ void TCreateQTreeTopLin::DoIt()
         const auto* extent = static_cast<const TRectEntity*>(input);
         tree->SetForRectangle(extent->GetMinX(), extent->GetMinY(), extent->GetMaxX(), extent->GetMaxY());
     }
+    SetError(0);
     try
     {
         TProchazecLiniiGauge::DoIt();
     }
     catch (const std::exception& error)
     {
+        // The tree holds only the lines filed before the failure: its user must not take it for whole.
+        SetError(1);
         platform::Notify().ShowError(std::string("Chyba při vytváření QTree pro linie: ") + error.what());
     }
 }

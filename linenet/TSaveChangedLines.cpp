@@ -178,16 +178,10 @@ void TSaveChangedLines::WritePieces(TLinesAbscEntity& list, int a, int b, TPolyL
             if (onLine && onLine != announced)
             {
                 announced = onLine;
-                try
-                {
-                    line.SetAngle(first->GetSwap() ? 1 : 0);
-                    onLine->SetGIndex(line.GetGIndex());
-                    HandOver(line, onLine);
-                }
-                catch (const std::exception&)
-                {
-                    platform::Notify().ShowError("hopla!");
-                }
+                // A hand-over that fails ends the save with the line's number (DoIt), not a box per piece.
+                line.SetAngle(first->GetSwap() ? 1 : 0);
+                onLine->SetGIndex(line.GetGIndex());
+                HandOver(line, onLine);
             }
         }
         else
@@ -216,6 +210,7 @@ void TSaveChangedLines::DoIt()
 {
     TQTreeTopLin* tree = m_qTree.Get();
     TLinesAbscEntity* list = AsList(GetInput());
+    SetError(0);
     if (!tree || !list || list->ElementsCount() == 0)
         return;
     try
@@ -247,6 +242,7 @@ void TSaveChangedLines::DoIt()
     {
         const TTopLinAbscissa* absc = list->GetAbsc(0);
         const std::int32_t lineNo = absc ? absc->GetLineNo() : -1;
+        SetError(1);
         platform::Notify().ShowError("Chyba při ukládání linie č. " + std::to_string(lineNo) + " : " + error.what());
     }
 }

@@ -194,6 +194,7 @@ void TClearLines::DoIt()
     if (!input || !input->Is<TRectEntity>())
         return;
     SetOutput(nullptr);
+    SetError(0);
     kernel::ElementPtr<THledacLinii> fixedFinder;
     kernel::ElementPtr<THledacLinii> workFinder;
     try
@@ -204,6 +205,7 @@ void TClearLines::DoIt()
     }
     catch (const std::exception&)
     {
+        SetError(1);
         platform::Notify().ShowError(kFindFailed);
         return;
     }
@@ -221,9 +223,16 @@ void TClearLines::DoIt()
         joiner->DoIt();
         // The joiner's segment tree is of no use once the lines are saved.
         kernel::ElementPtr<TElement> segments(joiner->GetOutput());
+        // The joiner has said its failure; the lines are not clean, so there is no Output.
+        if (joiner->GetError() != 0)
+        {
+            SetError(1);
+            return;
+        }
     }
     catch (const std::exception&)
     {
+        SetError(1);
         platform::Notify().ShowError(kJoinFailed);
         return;
     }
@@ -233,7 +242,7 @@ void TClearLines::DoIt()
 // ---------------------------------------------------------------------------------------------------------------
 // TAreasFromClearLines
 
-void TAreasFromClearLines::Step(TTool& tool, const char* text, TElement* input)
+bool TAreasFromClearLines::Step(TTool& tool, const char* text, TElement* input)
 {
     if (text)
     {
@@ -243,6 +252,11 @@ void TAreasFromClearLines::Step(TTool& tool, const char* text, TElement* input)
     }
     tool.SetInput(input);
     tool.DoIt();
+    if (tool.GetError() == 0)
+        return true;
+    SetError(tool.GetError());
+    EndProgress();
+    return false;
 }
 
 void TAreasFromClearLines::Reached(std::int32_t position)
@@ -257,6 +271,8 @@ void TAreasFromClearLines::DoIt()
     if (!element || !element->Is<TRectEntity>())
         return;
     auto* input = static_cast<TRectEntity*>(element);
+    SetError(0);
+    SetOutput(nullptr);
     if (TElement* previous = m_linesTree.Get())
     {
         m_linesTree = nullptr;
@@ -268,7 +284,8 @@ void TAreasFromClearLines::DoIt()
     TElement* cells = nullptr;
     {
         auto reader = kernel::MakeElement<TReadLinesIntoQTree>();
-        Step(*reader, "Načítání linií do QTREE", input);
+        if (!Step(*reader, "Načítání linií do QTREE", input))
+            return;
         cells = reader->GetOutput();
         if (cells)
         {
@@ -283,38 +300,47 @@ void TAreasFromClearLines::DoIt()
         EndProgress();
         return;
     }
-    Step(*kernel::MakeElement<TPutNodesIntoQTree>(), "Vytváření uzlů v QTREE", cells);
+    if (!Step(*kernel::MakeElement<TPutNodesIntoQTree>(), "Vytváření uzlů v QTREE", cells))
+        return;
     Reached(2);
     {
         auto connector = kernel::MakeElement<TNodesConector>();
         connector->SetJoinDifferentLines(false);
         connector->SetDeletePseudoNodes(false);
         connector->SetMaxCoordsCount(200);
-        Step(*connector, "Zapojování uzlů v QTree", cells);
+        if (!Step(*connector, "Zapojování uzlů v QTree", cells))
+            return;
     }
     Reached(3);
-    Step(*kernel::MakeElement<TRemoveSingleLinesInQTree>(), nullptr, cells);
-    Step(*kernel::MakeElement<TDeleteDirectRelationsToLinesInQTree>(), "Rušení QTree vazeb na linie", cells);
+    if (!Step(*kernel::MakeElement<TRemoveSingleLinesInQTree>(), nullptr, cells) ||
+        !Step(*kernel::MakeElement<TDeleteDirectRelationsToLinesInQTree>(), "Rušení QTree vazeb na linie", cells))
+        return;
     Reached(4);
     kernel::ElementPtr<TElement> rawAreas;
     {
         auto maker = kernel::MakeElement<TCreateAreasForQTree>();
         // Every area gets its label point below, once its holes are in; a point placed now would only be replaced.
         maker->SetPlaceLabelPoints(false);
-        Step(*maker, "Tvorba ploch v QTree", cells);
+        const bool made = Step(*maker, "Tvorba ploch v QTree", cells);
+        // The areas of a run that failed go with it: a layer missing some would be taken for whole.
         rawAreas.reset(maker->GetOutput());
+        if (!made)
+            return;
     }
     Reached(5);
     kernel::ElementPtr<TElement> areas;
     if (rawAreas)
     {
         auto holes = kernel::MakeElement<TSubAreasLinear>();
-        Step(*holes, "Tvorba Enkláv v QTree", rawAreas.get());
+        const bool holed = Step(*holes, "Tvorba Enkláv v QTree", rawAreas.get());
         areas.reset(holes->GetOutput());
+        if (!holed)
+            return;
     }
     Reached(6);
     if (areas && m_placeLabelPoints)
-        Step(*kernel::MakeElement<TMultiAreaPointPlacer>(), "Tvorba popisových bodů ploch", areas.get());
+        if (!Step(*kernel::MakeElement<TMultiAreaPointPlacer>(), "Tvorba popisových bodů ploch", areas.get()))
+            return;
     Reached(7);
     if (GetInProgress())
         SetProgressText("OK.");

@@ -14,7 +14,8 @@ class TElement;
  * Cleans a layer of lines in place so that they meet only at their ends: the Input's lines (and the lines of
  * `FixedLines`, which never move) are gathered by line finders and handed to a TJoinLines that snaps within
  * `SnapDistance` (0 or less stands for 0.01, which is then kept), never only between different sources. The
- * Output is the Input. A failure of the finders or of the joiner shows its message and leaves the Output unset.
+ * Output is the Input. A failure of the finders or of the joiner shows its message (once), leaves the Output unset
+ * and answers Error 1.
  * Anything but a rectangle entity as Input is left alone.
  */
 class TClearLines : public TTool
@@ -48,7 +49,8 @@ private:
  * dangling lines dropped, the faces walked, the holes given to the areas around them (TSubAreasLinear) and label
  * points placed (unless PlaceLabelPoints is off, for a caller that gives the areas label points of its own). The
  * Output is a new TAreaString of the areas that are no holes; the caller owns it. The cell tree of the last run
- * stays a child of the tool (replaced by the next run) since the lines' nodes live in it.
+ * stays a child of the tool (replaced by the next run) since the lines' nodes live in it. A step that fails has said
+ * so in its box: the run ends there without Output and answers that step's Error.
  */
 class TAreasFromClearLines : public TTool
 {
@@ -64,7 +66,8 @@ public:
 
 private:
     /// Names the step's tool and shows the step's text (an empty text keeps the previous one).
-    void Step(TTool& tool, const char* text, TElement* input);
+    /// Runs one step; false (and this tool's Error set) when the step failed.
+    bool Step(TTool& tool, const char* text, TElement* input);
     /// The progress position after a step, while a display is open.
     void Reached(std::int32_t position);
 

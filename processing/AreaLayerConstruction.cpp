@@ -143,14 +143,26 @@ bool TAreaLayerReconstruction::CleanLines()
     auto validLines = kernel::MakeElement<TClearNoValidLines>();
     validLines->SetWithoutPrompt(true);
     validLines = RunQuietly(std::move(validLines), m_lines.Get());
-    RunQuietly(kernel::MakeElement<TClearLines>(), m_lines.Get());
+    // Each cleaner that fails has said so in its box; the areas are not rebuilt from lines half cleaned.
+    if (validLines->GetError() != 0 ||
+        RunQuietly(kernel::MakeElement<TClearLines>(), m_lines.Get())->GetError() != 0)
+    {
+        SetError(kLinesNotCleaned);
+        EndProgress();
+        return false;
+    }
     SetProgressText(std::string(kLinesStep) + "...odstranění duplicit");
     if (!processing::PumpKeepsAlive(*this, m_lines.Get()))
         return false;
     auto duplicates = kernel::MakeElement<TFreeDuplicateGeometryLines>();
     duplicates->SetWithoutPrompt(true);
     RunQuietly(std::move(duplicates), m_lines.Get());
-    RunQuietly(std::move(validLines), m_lines.Get());
+    if (RunQuietly(std::move(validLines), m_lines.Get())->GetError() != 0)
+    {
+        SetError(kLinesNotCleaned);
+        EndProgress();
+        return false;
+    }
     // The area builder reads the lines within the layer's extent, which the cleaning may have left behind.
     if (auto* extent = dynamic_cast<TRectEntity*>(m_lines.Get()))
         extent->ResetAndUpdate();
@@ -160,14 +172,19 @@ bool TAreaLayerReconstruction::CleanLines()
 void TAreaLayerReconstruction::DoIt()
 {
     TTool::DoIt();
+    SetError(kDone);
     if (Empty(m_lines.Get()) || Empty(m_areas.Get()))
     {
+        SetError(kNoLayer);
         platform::Notify().ShowWarning(std::string(kNeedsLayer) + (Empty(m_lines.Get()) ? "linií" : "ploch"));
         return;
     }
     // A layer that cannot be rebuilt whole is not touched at all, lines included.
     if (!LayerCanBeRebuilt(*m_areas.Get()))
+    {
+        SetError(kCannotBeRebuilt);
         return;
+    }
     StartProgress(m_comment, 0, 0);
     if (!CleanLines())
         return;
@@ -181,6 +198,13 @@ void TAreaLayerReconstruction::DoIt()
     areasFromLines->SetPlaceLabelPoints(false);
     auto builder = RunQuietly(std::move(areasFromLines), m_lines.Get());
     auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
+    if (builder->GetError() != 0)
+    {
+        // The builder's box has named the step; every object keeps its old area.
+        SetError(kAreasNotBuilt);
+        EndProgress();
+        return;
+    }
     if (!built)
     {
         EndProgress();
@@ -396,6 +420,13 @@ void TCreateAreasFromLinesAndPoints::DoIt()
     areasFromLines->SetPlaceLabelPoints(false);
     auto builder = RunQuietly(std::move(areasFromLines), GetInput());
     auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
+    if (builder->GetError() != 0)
+    {
+        // The builder's box has named the step; the caller must not add an empty or partial layer.
+        SetError(kAreasNotBuilt);
+        EndProgress();
+        return;
+    }
     if (!built)
     {
         EndProgress();
@@ -442,7 +473,8 @@ void TCreateAreasFromLinesAndPoints::DoIt()
         object->SetGeometry(area);
         output->AddElement(object);
         for (int m = 0; m < model->Count(); ++m)
-            object->SetPropertyStringByName(model->GetString(m), point->GetPropertyStringByName(model->GetNameAtIndex(m)));
+            object->SetPropertyStringByName(model->GetString(m),
+                                            point->GetPropertyStringByName(model->GetNameAtIndex(m)));
     }
     if (auto* extent = dynamic_cast<TRectEntity*>(output))
         extent->ResetAndUpdate();

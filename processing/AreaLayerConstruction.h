@@ -26,6 +26,10 @@ class TStringListElement;
  * The whole area layer is checked before anything changes: an object that is no map object, or whose geometry is
  * no area, refuses the run with a box. The new areas ("LEVEL QT" over them) stay children of the tool, so the
  * ones nobody took go with it.
+ *
+ * `Error`: 1 a layer is missing or empty, 2 the area layer cannot be rebuilt, 3 the lines could not be cleaned (the
+ * cleaner's box says which step; lines joined so far stay joined, no area is replaced), 4 the areas could not be
+ * built from the lines (no area is replaced).
  */
 class TAreaLayerReconstruction : public TTool
 {
@@ -42,10 +46,20 @@ public:
     const std::string& GetComment() const { return m_comment; }
     void SetComment(const std::string& comment) { m_comment = comment; }
 
+    enum Errors
+    {
+        kDone = 0,
+        kNoLayer = 1,
+        kCannotBeRebuilt = 2,
+        kLinesNotCleaned = 3,
+        kAreasNotBuilt = 4,
+    };
+
 private:
     /// True when every object of the layer may be rebuilt; otherwise the box says why.
     bool LayerCanBeRebuilt(TEntity& areas) const;
-    /// Cleans the lines in place; false when a handler took the tool or the layer away meanwhile.
+    /// Cleans the lines in place; false when a handler took the tool or the layer away meanwhile, or when the
+    /// cleaner failed (Error set).
     bool CleanLines();
     /// Replaces the single area or one part of an object.
     void Replace(TGeometryElement& object, TAreaElement& old, TMultiAreaElement* multi,
@@ -98,7 +112,8 @@ private:
  * `AreaClassName` per new area that holds a point (the first point in it), with the point as label point and the
  * point's properties copied by the `TransferModel` (name = the point's property, value = the object's). With
  * `NoLines` the areas get vertices of their own instead of sharing the lines. `Error`: 1 the lines are missing or
- * empty, 2 the points are, 3 the class is unknown or no map object, 4 the Output is no entity.
+ * empty, 2 the points are, 3 the class is unknown or no map object, 4 the Output is no entity, 5 the areas could not
+ * be built (the box has said which step failed; nothing is added to the Output).
  */
 class TCreateAreasFromLinesAndPoints : public TTool
 {
@@ -130,6 +145,7 @@ public:
         kNoPoints = 2,
         kNoAreaClass = 3,
         kOutputNoEntity = 4,
+        kAreasNotBuilt = 5,
     };
 
 private:

@@ -12,6 +12,7 @@
 #include "space/TPolyElement.h"
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -98,42 +99,56 @@ void TClearNoValidLines::DoIt()
     const int last = layer->GetLastIndex();
     if (layer->ElementsCount() > kProgressAbove)
         StartProgress(GetName(), 0, last);
-    for (int n = last; n >= 0; --n)
+    SetError(0);
+    try
     {
-        if (n % processing::kPumpEvery == 0)
+        for (int n = last; n >= 0; --n)
         {
-            SetProgress(last - n);
-            SetProgressText(std::to_string(last - n) + "/" + std::to_string(m_removed));
-            if (!processing::PumpKeepsAlive(*this, layer))
-                return;
-        }
-        if (n >= layer->ElementsCount())
-            continue;
-        // The class records answer as a dynamic_cast would, without its walk of the C++ type tree per child.
-        TElement* child = layer->Get(n);
-        if (!child)
-            continue;
-        TGeometryElement* owner = child->Is<TGeometryElement>() ? static_cast<TGeometryElement*>(child) : nullptr;
-        TElement* geometry = child;
-        if (owner)
-        {
-            if (owner->GetNoGeometry())
+            if (n % processing::kPumpEvery == 0)
             {
-                kernel::Free(owner);
-                ++m_removed;
-                continue;
+                SetProgress(last - n);
+                SetProgressText(std::to_string(last - n) + "/" + std::to_string(m_removed));
+                if (!processing::PumpKeepsAlive(*this, layer))
+                    return;
             }
-            geometry = owner->GetGeometry();
+            if (n >= layer->ElementsCount())
+                continue;
+            // The class records answer as a dynamic_cast would, without its walk of the C++ type tree per child.
+            TElement* child = layer->Get(n);
+            if (!child)
+                continue;
+            TGeometryElement* owner = child->Is<TGeometryElement>() ? static_cast<TGeometryElement*>(child) : nullptr;
+            TElement* geometry = child;
+            if (owner)
+            {
+                if (owner->GetNoGeometry())
+                {
+                    kernel::Free(owner);
+                    ++m_removed;
+                    continue;
+                }
+                geometry = owner->GetGeometry();
+            }
+            TPolyLineElement* line =
+                geometry && geometry->Is<TPolyLineElement>() ? static_cast<TPolyLineElement*>(geometry) : nullptr;
+            if (!line || !IsInvalidLine(*line))
+                continue;
+            // Freeing the line takes it out of every object and area that shares it.
+            kernel::Free(line);
+            if (owner)
+                kernel::Free(owner);
+            ++m_removed;
         }
-        TPolyLineElement* line =
-            geometry && geometry->Is<TPolyLineElement>() ? static_cast<TPolyLineElement*>(geometry) : nullptr;
-        if (!line || !IsInvalidLine(*line))
-            continue;
-        // Freeing the line takes it out of every object and area that shares it.
-        kernel::Free(line);
-        if (owner)
-            kernel::Free(owner);
-        ++m_removed;
+    }
+    catch (const std::exception& error)
+    {
+        // The lines removed so far stay removed; the caller must not take the layer for clean.
+        SetError(1);
+        SetResult(std::to_string(m_removed));
+        EndProgress();
+        platform::Notify().ShowError("Chybné linie vrstvy se nepodařilo odstranit všechny (odstraněno " +
+                                     std::to_string(m_removed) + "): " + error.what());
+        return;
     }
     SetResult(std::to_string(m_removed));
     EndProgress();

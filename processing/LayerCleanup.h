@@ -53,7 +53,8 @@ private:
  *
  * The walk runs from the last child down so that removing one disturbs no index still to come; layers of more than
  * 100 children show progress, and the application handles pending messages every 50 children. `Result` is the
- * number removed; unless `WithoutPrompt` a box says it.
+ * number removed; unless `WithoutPrompt` a box says it. A line that cannot be read ends the walk with a box naming
+ * the number removed so far and Error 1.
  */
 class TClearNoValidLines : public TResultTool
 {

@@ -266,6 +266,12 @@ bool TSolveShortLine::BuildNodes(TPolyLineElement& shortLine)
     connector->SetDeletePseudoNodes(false);
     connector->SetMaxCoordsCount(200);
     Step(*this, *connector, "Zapojování uzlů v QTree", tree);
+    // The connector has said which node failed; the line is not judged on part of the network either.
+    if (connector->GetError() != 0)
+    {
+        SetError(connector->GetError());
+        return false;
+    }
     Step(*this, *kernel::MakeElement<TDeleteDirectRelationsToLinesInQTree>(), "Rušení QTree vazeb na linie", tree);
 
     TNode* start = nullptr;
@@ -414,6 +420,9 @@ void TSolveShortLine::Apply(TPolyLineElement& shortLine)
         auto cleaner = kernel::MakeElement<TClearLines>();
         cleaner->SetInput(geomLines);
         cleaner->DoIt();
+        // The ends are moved already; the cleaner's box has said why they are not joined, the repair answers it.
+        if (cleaner->GetError() != 0)
+            SetError(cleaner->GetError());
     }
 
     if (TPolyLineElement* line = shortRef.Get())

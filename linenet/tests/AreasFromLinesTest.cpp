@@ -45,11 +45,13 @@ struct FaceChain
         Run<TDeleteDirectRelationsToLinesInQTree>();
     }
 
-    template <class Tool> void Run()
+    /// One run of the tool over the cells; answers its Error.
+    template <class Tool> std::int32_t Run()
     {
         auto tool = kernel::MakeElement<Tool>();
         tool->SetInput(cells);
         tool->DoIt();
+        return tool->GetError();
     }
 
     /// One run of the area maker; the tree (with its areas) is the caller's.
@@ -304,31 +306,67 @@ TEST(TCreateAreasForQTree, AFaceOfFiveThousandBranchesIsIrregular)
     }
 }
 
-TEST(TCreateAreasForQTree, ALeafThatFailsIsReportedInBothLeafTools)
+TEST(TCreateAreasForQTree, ANodeThatFailsIsSaidOnceAndTheRunAnswersAnError)
 {
-    for (bool removing : {true, false})
+    // Each tool of the chain that walks the nodes leaf by leaf: the failing node is said once in the user's words,
+    // and the run answers Error 1 so that the area building does not hand on a partial network as whole.
+    enum class Walker
     {
-        SCOPED_TRACE(removing ? "TRemoveSingleLinesInQTree" : "TCreateAreasForQTree");
+        Linking,
+        Removing,
+        Making
+    };
+    const struct
+    {
+        Walker walker;
+        const char* box;
+    } cases[] = {
+        {Walker::Linking, "Uzel sítě linií se nepodařilo zapojit: plochy z ní nebudou úplné."},
+        {Walker::Removing,
+         "Volné konce sítě linií se nepodařilo odstranit ve všech buňkách: plochy z ní nebudou úplné."},
+        {Walker::Making, "Plochy se nepodařilo sestavit ve všech buňkách sítě linií: vrstva ploch není úplná."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.box);
         Layer layer;
         Square(layer, 0, 0, 10);
         FaceChain chain(layer, true);
         ASSERT_TRUE(chain.cells->GetLast());
         auto* nodes = static_cast<TEntity*>(chain.cells->FindElementName("NODES"));
-        auto* failing = kernel::NewElement<TFailingNode>();
-        nodes->InsertElement(0, failing);
-        failing->armed = true;
-        testsupport::ScopedRecordingNotifier notifier;
+        // Two failing nodes: the second must not add a box of its own.
+        TFailingNode* failing[2] = {kernel::NewElement<TFailingNode>(), kernel::NewElement<TFailingNode>()};
+        for (TFailingNode* node : failing)
+        {
+            nodes->InsertElement(0, node);
+            node->armed = true;
+        }
         kernel::ElementPtr<TRectEntityQTree> tree;
-        if (removing)
-            chain.Run<TRemoveSingleLinesInQTree>();
-        else
-            tree = chain.Areas();
-        failing->armed = false;
-        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Chyba v CreateAreaForQtree"});
+        const auto run = [&] {
+            if (c.walker == Walker::Linking)
+                return chain.Run<TNodesConector>();
+            if (c.walker == Walker::Removing)
+                return chain.Run<TRemoveSingleLinesInQTree>();
+            auto maker = kernel::MakeElement<TCreateAreasForQTree>();
+            maker->SetInput(chain.cells);
+            maker->DoIt();
+            tree.reset(static_cast<TRectEntityQTree*>(maker->GetOutput()));
+            return maker->GetError();
+        };
+        testsupport::ScopedRecordingNotifier notifier;
+        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{c.box});
         if (tree)
         {
             EXPECT_TRUE(AreasIn(*tree).empty()); // the failing node came first in its leaf
         }
+
+        // Readable again, the same walk answers success and says nothing.
+        for (TFailingNode* node : failing)
+            node->armed = false;
+        notifier->Clear();
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{});
     }
 }
 

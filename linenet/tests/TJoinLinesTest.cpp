@@ -2,7 +2,6 @@
 // result checked with GEOS on near-miss grids and random layers.
 #include "linenet/TJoinLines.h"
 #include "JoiningFixtures.h"
-#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/LoadingScope.h"
 #include "linenet/TLinComparator.h"
 #include "space/TGeometryElement.h"
@@ -11,6 +10,7 @@
 #include "testsupport/Iconv.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +426,7 @@ TEST(TJoinLines, AProtocolInAMissingFolderEndsTheRun)
     const std::string path = folder / "missing/protokol.txt";
     FailingComparison failing(path);
     EXPECT_EQ(failing.Run(), nullptr);
+    EXPECT_EQ(failing.join->GetError(), 1);
     EXPECT_EQ(notifier->Texts(),
               (std::vector<std::string>{"Protocol Chyba při komparaci linie č.7: Vadná linie open error",
                                         "Chyba při zápisu do souboru " + path}));

@@ -218,7 +218,11 @@ TEST(TSaveChangedLines, FailuresNameTheLine)
     save->DoIt();
     line->armed = false;
     EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Chyba při ukládání linie č. 17 : Vadná linie"}));
+    EXPECT_EQ(save->GetError(), 1) << "the caller must learn the line was not saved";
     EXPECT_EQ(line->GetCoordsCount(), 2);
+    // A run that succeeds answers success again.
+    save->DoIt();
+    EXPECT_EQ(save->GetError(), 0);
 }
 
 TEST(TSaveChangedLines, DriverJoinsALayerIntoItsNewLinesList)

@@ -3,19 +3,45 @@
 #include "kernel/TMevraClasses.h"
 #include "linenet/TNode.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "platform/Exception.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
+#include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 using kernel::MakeElement;
+
+/// A line whose vertices cannot be read while armed, as a line of a damaged file fails its reader.
+class TUnreadableLine : public TPolyLineElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TUnreadableLine)
+public:
+    bool armed = false;
+    T2DCoordinate* GetCoordElement(int index) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElement(index);
+    }
+    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElements(from, count, out);
+    }
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TUnreadableLine, TPolyLineElement);
 
 namespace {
 
@@ -117,6 +143,45 @@ TEST(TClearLines, InputThatIsNoRectangleEntityIsLeftAlone)
     tool->SetInput(other.get());
     tool->DoIt();
     EXPECT_EQ(tool->GetOutput(), previous.get());
+}
+
+TEST(TCreateAreasFromLinesTool, ALineThatCannotBeReadEndsEitherRoadWithAnErrorAndNoAreas)
+{
+    // The whole road (cleaning first, where the joiner fails) and the area building alone (where the reader
+    // fails): each says it once and answers an error, so no caller takes an empty or partial layer for the areas.
+    for (bool cleaning : {true, false})
+    {
+        SCOPED_TRACE(cleaning ? "with the cleaning" : "areas from clean lines");
+        Lines lines;
+        lines.Ring(0, 0, 10);
+        auto* bad = kernel::NewElement<TUnreadableLine>();
+        bad->AddXY(0, 5);
+        bad->AddXY(10, 5);
+        bad->RecalculateRect();
+        lines.layer->AddAndUpdateRect(bad);
+        testsupport::ScopedRecordingNotifier notifier;
+        kernel::ElementPtr<TTool> tool;
+        if (cleaning)
+            tool.reset(MakeElement<TCreateAreasFromLinesTool>().release());
+        else
+            tool.reset(MakeElement<TAreasFromClearLines>().release());
+        tool->SetInput(lines.layer.get());
+        bad->armed = true;
+        tool->DoIt();
+        bad->armed = false;
+        EXPECT_NE(tool->GetError(), 0);
+        kernel::ElementPtr<TElement> output(tool->GetOutput());
+        EXPECT_EQ(AreasOf(output.get()).size(), 0u);
+        EXPECT_EQ(notifier->Texts().size(), 1u) << ::testing::PrintToString(notifier->Texts());
+
+        // Readable again, the same tool answers success: the cleaning cuts the ring where the line meets it.
+        notifier->Clear();
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), 0);
+        kernel::ElementPtr<TElement> areas(tool->GetOutput());
+        EXPECT_EQ(AreasOf(areas.get()).size(), cleaning ? 2u : 1u);
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

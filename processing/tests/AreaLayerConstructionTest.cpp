@@ -6,6 +6,7 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
+#include "platform/Exception.h"
 #include "space/TPolyLineAreaElement.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,43 @@
 
 using namespace check_fixtures;
 
+/// A line whose vertices cannot be read while armed, as a line of a damaged file fails its reader.
+class TUnreadableLine : public TPolyLineElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TUnreadableLine)
+public:
+    bool armed = false;
+    T2DCoordinate* GetCoordElement(int index) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElement(index);
+    }
+    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElements(from, count, out);
+    }
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TUnreadableLine, TPolyLineElement);
+
 namespace {
+
+/// A Dunel line object in the layer whose line cannot be read while armed.
+TUnreadableLine* UnreadableLine(const Points& points, TEntity& layer)
+{
+    auto* line = kernel::NewElement<TUnreadableLine>();
+    for (const auto& [x, y] : points)
+        line->AddXY(x, y);
+    line->RecalculateRect();
+    auto* object = kernel::NewElement<TDunelLineElement>();
+    object->SetGeometry(line);
+    layer.AddElement(object);
+    return line;
+}
 
 TDunelLineElement* DunelLine(const Points& points, TEntity& layer)
 {
@@ -170,11 +207,12 @@ TEST(TAreaLayerReconstruction, ALayerThatCannotBeRebuiltWholeIsLeftAsItWas)
         CheckEnvironment environment;
         TwoStands stands;
         DunelLine({{40, 0}, {40, 0}}, *stands.lines); // a line the cleaning would remove
-        TElement* intruder = pointGeometry ? static_cast<TElement*>(Object(Point(1, 1)))
-                                           : kernel::NewElement<TDynamicProperties>();
+        TElement* intruder =
+            pointGeometry ? static_cast<TElement*>(Object(Point(1, 1))) : kernel::NewElement<TDynamicProperties>();
         stands.areas->InsertElement(1, intruder);
         TAreaElement* oldA = AreaOf(stands.a);
-        Reconstruct(stands.lines.get(), stands.areas.get());
+        EXPECT_EQ(Reconstruct(stands.lines.get(), stands.areas.get())->GetError(),
+                  TAreaLayerReconstruction::kCannotBeRebuilt);
         EXPECT_EQ(AreaOf(stands.a), oldA);
         EXPECT_EQ(stands.lines->ElementsCount(), 4);
         EXPECT_EQ(environment.notifier->Texts(),
@@ -183,13 +221,33 @@ TEST(TAreaLayerReconstruction, ALayerThatCannotBeRebuiltWholeIsLeftAsItWas)
     }
 }
 
+TEST(TAreaLayerReconstruction, LinesThatCannotBeReadLeaveEveryAreaAndAnswerAnError)
+{
+    CheckEnvironment environment;
+    TwoStands stands;
+    TUnreadableLine* bad = UnreadableLine({{0, 5}, {10, 5}}, *stands.lines);
+    stands.lines->ResetAndUpdate();
+    TAreaElement* oldA = AreaOf(stands.a);
+    TAreaElement* oldB = AreaOf(stands.b);
+    bad->armed = true;
+    auto tool = Reconstruct(stands.lines.get(), stands.areas.get());
+    bad->armed = false;
+    // The first cleaner meets the line: one box, and no area is replaced from lines half cleaned.
+    EXPECT_EQ(tool->GetError(), TAreaLayerReconstruction::kLinesNotCleaned);
+    EXPECT_EQ(AreaOf(stands.a), oldA);
+    EXPECT_EQ(AreaOf(stands.b), oldB);
+    EXPECT_EQ(
+        environment.notifier->Texts(),
+        std::vector<std::string>{"Chybné linie vrstvy se nepodařilo odstranit všechny (odstraněno 0): Vadná linie"});
+}
+
 TEST(TAreaLayerReconstruction, MissingLayersAreReported)
 {
     CheckEnvironment environment;
     TwoStands stands;
     auto empty = Layer("Prazdna");
-    Reconstruct(empty.get(), stands.areas.get());
-    Reconstruct(stands.lines.get(), nullptr);
+    EXPECT_EQ(Reconstruct(empty.get(), stands.areas.get())->GetError(), TAreaLayerReconstruction::kNoLayer);
+    EXPECT_EQ(Reconstruct(stands.lines.get(), nullptr)->GetError(), TAreaLayerReconstruction::kNoLayer);
     EXPECT_EQ(environment.notifier->Texts(),
               (std::vector<std::string>{"Rekonstrukce ploch vyžaduje funkčni vrstvu linií",
                                         "Rekonstrukce ploch vyžaduje funkčni vrstvu ploch"}));
@@ -333,6 +391,25 @@ TEST(TCreateAreasFromLinesAndPoints, OneObjectPerAreaFromItsFirstPointWithTheTra
         tool.reset();
         EXPECT_EQ(data.stands.lines->ElementsCount(), 3);
     }
+}
+
+TEST(TCreateAreasFromLinesAndPoints, LinesThatCannotBeReadGiveNoObjectsAndAnError)
+{
+    CheckEnvironment environment;
+    LinesAndPoints data;
+    TUnreadableLine* bad = UnreadableLine({{0, 5}, {10, 5}}, *data.stands.lines);
+    data.stands.lines->ResetAndUpdate();
+    auto tool = kernel::MakeElement<TCreateAreasFromLinesAndPoints>();
+    tool->SetAreaClassName("TPropertyGeometryElement");
+    tool->SetPointsEntity(data.points.get());
+    tool->SetInput(data.stands.lines.get());
+    bad->armed = true;
+    tool->DoIt();
+    bad->armed = false;
+    EXPECT_EQ(tool->GetError(), TCreateAreasFromLinesAndPoints::kAreasNotBuilt);
+    auto* output = dynamic_cast<TEntity*>(tool->GetOutput());
+    EXPECT_TRUE(!output || output->ElementsCount() == 0);
+    EXPECT_EQ(environment.notifier->Texts().size(), 1u) << ::testing::PrintToString(environment.notifier->Texts());
 }
 
 TEST(TCreateAreasFromLinesAndPoints, InputsAreCheckedInOrder)
