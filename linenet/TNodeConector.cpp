@@ -176,9 +176,9 @@ bool TNodeConector::OKJoinLinesInPseudoNode(TNode* node)
     }
     catch (const platform::Exception& e)
     {
-        // Connect says it (once a run) and marks the run failed; the node is not freed as if joined.
-        throw platform::Exception("Chyba při spojování v pseudouzlu linie č." + l1->GetPropertyStringByName("Cislo") +
-                                  ": " + e.what());
+        // The lines are changed already and the node goes as after a join; the run answers the failure.
+        NodeFailed(*this, "Chyba při spojování v pseudouzlu linie č." + l1->GetPropertyStringByName("Cislo") + ": " +
+                              e.what());
     }
     return true;
 }

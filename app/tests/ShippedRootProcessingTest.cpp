@@ -91,6 +91,18 @@ TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeeps
     ASSERT_NE(kept, nullptr) << "the second stand keeps its old area";
     EXPECT_NEAR(std::abs(kept->GetArea()), 10000, 1e-6);
 
+    // From a line layer with nothing in it the tool refuses: its box says why, and the status line must not keep
+    // the last run's "hotovo".
+    auto* noLines = kernel::NewElement<TPolyLineCollection>();
+    noLines->SetName("Prázdné linie");
+    data->AddElement(noLines);
+    scene.notifier->Clear();
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.RekonstrukcePloch(lesnik.Data():FindElementByName(\"Plochy\"), \"Prázdné linie\")\n");
+    EXPECT_EQ(tool->GetText(), "Rekonstrukce ploch (Plochy) neproběhla celá (chyba 1)");
+    EXPECT_EQ(scene.notifier->Texts(), std::vector<std::string>{"Rekonstrukce ploch vyžaduje funkčni vrstvu linií"});
+    scene.notifier->Clear();
+
     // Zpracování → Duplicity and Čištění vrstvy run over the same layers.
     RunScript("local lesnik = require(\"Lesnik\")\n"
               "lesnik.OdstraneniDuplicit(lesnik.Data():FindElementByName(\"Plochy\"), \"\")\n"
