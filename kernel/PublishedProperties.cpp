@@ -66,6 +66,40 @@ bool IsBlank(std::string_view text)
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// Blank text is the empty value 0, which table and exchange files write for a number they do not hold. Any other
+// text must be a number: one that is not is refused, so that a reader never turns "šedesát" or "12a" into 0 and
+// goes on as if it had read a value.
+bool TryIntegerText(std::string_view text, std::int64_t& value)
+{
+    if (IsBlank(text))
+    {
+        value = 0;
+        return true;
+    }
+    return kernel::TryReadWholeNumber(text, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max(), value);
+}
+
+// Reals read with either decimal separator, as kernel::StrToExtended reads them: files written on a machine set to
+// "," are read on one set to "." and back.
+bool TryRealText(std::string_view text, double& value)
+{
+    if (IsBlank(text))
+    {
+        value = 0;
+        return true;
+    }
+    if (!kernel::StringIsFloat(text))
+        return false;
+    value = kernel::StrToExtended(text);
+    return true;
+}
+
+std::string RefusalText(const kernel::PropInfo& info, const std::string& text)
+{
+    return "Vlastnost " + std::string(info.name) + " nelze nastavit na hodnotu \"" + text + "\".";
+}
+
 int IdentifierIndex(const kernel::PropInfo& info, std::string_view text)
 {
     for (std::size_t i = 0; i < info.identifiers.size(); ++i)
@@ -86,10 +120,15 @@ bool WriteText(TElement& instance, const kernel::PropInfo& info, const std::stri
     using namespace kernel;
     switch (info.kind)
     {
-    case tkInteger:
-        if (info.setOrdinal)
-            info.setOrdinal(instance, StrToLongInt(text));
+    case tkInteger: {
+        if (!info.setOrdinal)
+            return true;
+        std::int64_t value;
+        if (!TryIntegerText(text, value))
+            return false;
+        info.setOrdinal(instance, value);
         return true;
+    }
     case tkChar:
         if (info.setOrdinal)
             info.setOrdinal(instance, text.empty() ? 0 : FirstCharacter(text));
@@ -114,10 +153,15 @@ bool WriteText(TElement& instance, const kernel::PropInfo& info, const std::stri
         info.setOrdinal(instance, static_cast<std::uint32_t>(bits) & MemberMask(info));
         return true;
     }
-    case tkFloat:
-        if (info.setFloat)
-            info.setFloat(instance, text.empty() ? 0.0 : StrToExtended(text));
+    case tkFloat: {
+        if (!info.setFloat)
+            return true;
+        double value;
+        if (!TryRealText(text, value))
+            return false;
+        info.setFloat(instance, value);
         return true;
+    }
     case tkString:
     case tkLString:
         if (info.setString)
@@ -393,7 +437,7 @@ void SetPropByString(TElement* instance, const kernel::PropInfo* info, const std
     {
     }
     if (!written)
-        platform::Notify().ShowInformation("Error filling property " + std::string(info->name) + " by string " + text);
+        platform::Notify().ShowInformation(RefusalText(*info, text));
 }
 
 void SetPropByStringOrRaise(TElement* instance, const kernel::PropInfo* info, const std::string& text)
@@ -401,7 +445,7 @@ void SetPropByStringOrRaise(TElement* instance, const kernel::PropInfo* info, co
     if (!instance || !info || !info->CanWrite())
         return;
     if (!WriteText(*instance, *info, text))
-        throw platform::Exception("Error filling property " + std::string(info->name) + " by string " + text);
+        throw platform::Exception(RefusalText(*info, text));
 }
 
 void SetPropString(TElement* instance, int index, const std::string& text)

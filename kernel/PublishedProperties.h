@@ -94,16 +94,16 @@ std::string GetPropString(TElement* instance, int index);
 std::string GetPropStringByName(TElement* instance, std::string_view name);
 
 /**
- * Writes the property from text: integers from decimal or "$" hexadecimal (other text writes 0); a character from
- * the text's first character (empty text writes character 0); enumerations from a whole number or an identifier
- * (without regard to case); sets from the decimal bit mask (bits beyond the members are dropped); floats read with
- * either decimal separator (empty or unreadable text writes 0); strings as they are; element references from a
- * handle of a live element of the declared class ("" and "0" write none). Methods and the other kinds are never
- * written from text, nor is a property without a write accessor.
+ * Writes the property from text: integers from a whole number within 32 bits, decimal or "$" hexadecimal, blanks
+ * around and a sign allowed; a character from the text's first character (empty text writes character 0);
+ * enumerations from a whole number or an identifier (without regard to case); sets from the decimal bit mask; floats
+ * read with either decimal separator; blank text writes 0 into integers and floats; strings as they are; element
+ * references from a handle of a live element of the declared class ("" and "0" write none). Methods and the other
+ * kinds are never written from text, nor is a property without a write accessor.
  *
- * Text that names no value (an unknown identifier, an enumeration number out of range, a set written by names, a
- * stale handle or one of an element of another class) is refused like a failing setter: the value stays and the
- * message box "Error filling property <name> by string <text>" is shown; the caller is not told.
+ * Text that names no value (an integer or float that is no number or out of range, an unknown identifier, a set
+ * written by names, a stale handle or one of another class...) is refused like a failing setter: the value stays and
+ * the box "Vlastnost <name> nelze nastavit na hodnotu "<text>"." is shown; the caller is not told.
  */
 void SetPropByString(TElement* instance, const kernel::PropInfo* info, const std::string& text);
 /// The same write for callers that handle a failure themselves: text that names no value raises

@@ -507,29 +507,55 @@ void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, in
 
 namespace {
 
+} // namespace
+
+int NastavZXML(TElement& row, const std::string& property, const XmlElement& element, const std::string& attribute,
+               const std::string& value)
+{
+    const kernel::PropertyList& properties = kernel::PropertiesOf(row.ClassType());
+    const kernel::PropInfo* info = properties.At(properties.IndexOf(property));
+    if (!info)
+        return 0;
+    try
+    {
+        SetPropByStringOrRaise(&row, info, value);
+        return 0;
+    }
+    catch (const std::exception&)
+    {
+        platform::Notify().ShowInformation("Hodnotu \"" + value + "\" atributu \"" + attribute + "\" prvku " +
+                                           element.Tag() + " jménem \"" + row.GetName() + "\" nejde načíst.");
+        return 1;
+    }
+}
+
+namespace {
+
 /// A row of one of the unit's code sets from its element, each attribute into the property the plan's table names:
-/// a key the set already holds keeps its own row, and a row without a key is left out.
-void NactiRadekSady(const XmlElement& element, TLesniMnozina* set, forest::plan::ElementKind kind,
-                    const std::string& key, const std::string& name)
+/// a key the set already holds keeps its own row, and a row without a key is left out. Answers the values refused.
+int NactiRadekSady(const XmlElement& element, TLesniMnozina* set, forest::plan::ElementKind kind,
+                   const std::string& key, const std::string& name)
 {
     const std::string value(platform::Trim(element.Value(key), " "));
     if (!set || value.empty() || set->ExistujePrvek(key, value))
-        return;
+        return 0;
     set->SetNovyPrvekVzdy(name);
     TElement* added = set->GetAktualniPrvek();
     if (!added)
-        return;
+        return 0;
+    int refused = 0;
     for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
         if (!row->xml.empty() && !row->property.empty() && element.Has(row->xml))
-            SetPropStringByName(added, row->property, element.Value(row->xml));
+            refused += NastavZXML(*added, row->property, element, row->xml, element.Value(row->xml));
+    return refused;
 }
 
 } // namespace
 
-void NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit)
+int NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TCiselMevra* codeSets = unit.GetCiselMevra();
-    NactiRadekSady(element, codeSets ? codeSets->GetCisHs() : nullptr, forest::plan::ElementKind::ManagementSet,
+    return NactiRadekSady(element, codeSets ? codeSets->GetCisHs() : nullptr, forest::plan::ElementKind::ManagementSet,
                    "CISLO_HS", std::string(platform::Trim(element.Value("CISLO_HS"), " ")));
 }
 
@@ -549,13 +575,14 @@ std::vector<std::string> Joined(const std::string& text)
 
 } // namespace
 
-void NactiMZDzXML(const XmlElement& element, TLesniCelek& unit)
+int NactiMZDzXML(const XmlElement& element, TLesniCelek& unit)
 {
     TCiselMevra* codeSets = unit.GetCiselMevra();
     TMZDHospSoubMN* rules = codeSets ? codeSets->GetMZDHospSoub() : nullptr;
     const std::string cislo(platform::Trim(element.Value("CISLO_HS"), " "));
     if (!rules || cislo.empty())
-        return;
+        return 0;
+    int refused = 0;
     const std::string mzd(platform::Trim(element.Value("MZD"), " "));
     // A row joining several species or site types with "$" stands for one rule of each, as the set's rows do.
     for (const std::string& species : Joined(element.Value("DR_ZKR")))
@@ -576,18 +603,19 @@ void NactiMZDzXML(const XmlElement& element, TLesniCelek& unit)
             rules->SetNovyPrvekVzdy(cislo + " - " + mzd);
             if (auto* added = dynamic_cast<TMZDHospSoub*>(rules->GetAktualniPrvek()))
             {
-                SetPropStringByName(added, "CISLO_HS", cislo);
-                SetPropStringByName(added, "MZD", mzd);
+                refused += NastavZXML(*added, "CISLO_HS", element, "CISLO_HS", cislo);
+                refused += NastavZXML(*added, "MZD", element, "MZD", mzd);
                 added->SetDR_ZKR(drevina);
                 added->SetLT_SLT(typ);
             }
         }
+    return refused;
 }
 
-void NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit)
+int NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit)
 {
     TCiselMevra* codeSets = unit.GetCiselMevra();
-    NactiRadekSady(element, codeSets ? codeSets->GetCisSCHU() : nullptr, forest::plan::ElementKind::ProtectedForest,
+    return NactiRadekSady(element, codeSets ? codeSets->GetCisSCHU() : nullptr, forest::plan::ElementKind::ProtectedForest,
                    "SCHU_KOD",
                    std::string(platform::Trim(element.Value("SCHU_KOD"), " ")) + " - " + element.Value("SCHU_NAZEV"));
 }

@@ -104,14 +104,20 @@ int NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit);
 /// A unit of organisation level 1 or 2 (OU1, OU2: Kod, Popis) into the unit's code sets, where the set saves it; a
 /// code the level already holds keeps its own text, and a row without a code is left out.
 void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, int level);
+/// Writes the attribute's value into a property of `row` (its name stands in the message). A value the property
+/// refuses (a number that is no number) is shown as the values of the unit's elements are and answers 1, so that the
+/// reading fails as a whole instead of keeping a 0 the file never held; 0 otherwise, also without that property.
+int NastavZXML(TElement& row, const std::string& property, const XmlElement& element, const std::string& attribute,
+               const std::string& value);
 /// A management set (HS) into the unit's code sets, where the set saves it, each attribute into the property the
 /// plan's table names; a number the sets already hold keeps its own row, and a row without a number is left out.
-void NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit);
+/// Each value a property refuses is shown; answers how many were, so that the reading can fail as a whole.
+int NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit);
 /// An MZD rule (MZD: CISLO_HS, MZD, DR_ZKR, LT_SLT) into the unit's code sets, one rule for each species and site
 /// type the row joins with "$"; a rule the sets already hold for the management set, species and site type keeps
-/// its own MZD, and a row without a management set or species is left out.
-void NactiMZDzXML(const XmlElement& element, TLesniCelek& unit);
+/// its own MZD, and a row without a management set or species is left out. Answers the values refused, as above.
+int NactiMZDzXML(const XmlElement& element, TLesniCelek& unit);
 /// A special-purpose forest (SCHU) into the unit's code sets in the same way, named by its code.
-void NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit);
+int NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit);
 
 } // namespace forestplan

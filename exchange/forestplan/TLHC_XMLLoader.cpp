@@ -533,15 +533,15 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
     else if (tag == "HS" || tag == "SCHU")
     {
         if (unit && tag == "HS")
-            forestplan::NactiHospodarskySouborZXML(element, *unit);
+            m_failedValues += forestplan::NactiHospodarskySouborZXML(element, *unit);
         else if (unit)
-            forestplan::NactiSCHUzXML(element, *unit);
+            m_failedValues += forestplan::NactiSCHUzXML(element, *unit);
         m_mode = Mode::Off;
     }
     else if (tag == "MZD")
     {
         if (unit)
-            forestplan::NactiMZDzXML(element, *unit);
+            m_failedValues += forestplan::NactiMZDzXML(element, *unit);
         m_mode = Mode::Off;
     }
     else if (tag == "OU1" || tag == "OU2")
@@ -825,7 +825,7 @@ void TLHC_XMLLoader::ReadParcelPart(std::int32_t kind, const XmlElement& element
     SetPropStringByName(part, "Barva", std::to_string(barva));
     if (kind == 1)
     {
-        SetPropStringByName(parcel, "Vymera", element.Value("VYMERA"));
+        m_failedValues += forestplan::NastavZXML(*parcel, "Vymera", element, "VYMERA", element.Value("VYMERA"));
         part->SetKultura(element.Integer("DRUPOZ_KOD"));
         part->SetKulturaC(element.Integer("DRUPOZ_LHP"));
         part->SetPoznamka(element.Value("POZNAMKA"));

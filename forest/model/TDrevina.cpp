@@ -17,6 +17,7 @@
 #include "forest/model/TPorost.h"
 #include "forest/model/TPoskozeni.h"
 #include "forest/model/TVlastnosti.h"
+#include "forest/model/XmlValues.h"
 #include "kernel/NumberText.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -558,7 +559,7 @@ std::string TDrevina::GetPLOCHA_DREVINY_XML() const
 
 void TDrevina::SetPLOCHA_DREVINY_XML(const std::string& text)
 {
-    m_plochaDreviny = forest::TextNaRealne(text);
+    m_plochaDreviny = forest::RealneZXML(text);
 }
 
 // --- Ways of entry ---

@@ -18,6 +18,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TRadekLHEvidence.h"
+#include "forest/model/XmlValues.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "platform/Exceptions.h"
@@ -493,7 +494,7 @@ std::string TEtaz::GetETAZ_PP_XML() const
 
 void TEtaz::SetETAZ_PP_XML(const std::string& text)
 {
-    m_etazPP = kernel::StrToExtended(forest::BezMezer(text));
+    m_etazPP = forest::RealneZXML(text);
 }
 
 std::string TEtaz::GetETAZ_PS_XML() const
@@ -503,7 +504,7 @@ std::string TEtaz::GetETAZ_PS_XML() const
 
 void TEtaz::SetETAZ_PS_XML(const std::string& text)
 {
-    m_etazPS = kernel::StrToExtended(forest::BezMezer(text));
+    m_etazPS = forest::RealneZXML(text);
 }
 
 std::int32_t TEtaz::GetZAKM_XML()
@@ -521,7 +522,7 @@ std::string TEtaz::GetPRO_P_XML() const
 
 void TEtaz::SetPRO_P_XML(const std::string& text)
 {
-    m_proP = kernel::StrToExtended(text);
+    m_proP = forest::RealneZXML(text);
 }
 
 std::string TEtaz::GetTV_P_XML() const
@@ -531,7 +532,7 @@ std::string TEtaz::GetTV_P_XML() const
 
 void TEtaz::SetTV_P_XML(const std::string& text)
 {
-    m_tvP = kernel::StrToExtended(text);
+    m_tvP = forest::RealneZXML(text);
 }
 
 std::string TEtaz::GetTO_P_XML() const
@@ -541,7 +542,7 @@ std::string TEtaz::GetTO_P_XML() const
 
 void TEtaz::SetTO_P_XML(const std::string& text)
 {
-    m_toP = kernel::StrToExtended(text);
+    m_toP = forest::RealneZXML(text);
 }
 
 std::string TEtaz::GetTVYB_P_XML() const
@@ -551,7 +552,7 @@ std::string TEtaz::GetTVYB_P_XML() const
 
 void TEtaz::SetTVYB_P_XML(const std::string& text)
 {
-    m_tvybP = forest::TextNaRealne(text);
+    m_tvybP = forest::RealneZXML(text);
 }
 
 std::int32_t TEtaz::GetPROC_HS() const

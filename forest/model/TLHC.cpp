@@ -10,6 +10,7 @@
 #include "forest/model/TEtaz.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "forest/model/XmlValues.h"
 #include "kernel/CzechCollation.h"
 #include "forest/codelists/ForestEnvironment.h"
 #include "kernel/PropInfo.h"
@@ -180,7 +181,7 @@ std::string TLHC::GetMVYCH_DO40_XML() const
 
 void TLHC::SetMVYCH_DO40_XML(const std::string& text)
 {
-    m_mvychDo40 = forest::TextNaRealne(text);
+    m_mvychDo40 = forest::RealneZXML(text);
 }
 
 std::string TLHC::GetVYCH_DO40_XML() const
@@ -190,7 +191,7 @@ std::string TLHC::GetVYCH_DO40_XML() const
 
 void TLHC::SetVYCH_DO40_XML(const std::string& text)
 {
-    m_vychDo40 = forest::TextNaRealne(text);
+    m_vychDo40 = forest::RealneZXML(text);
 }
 
 void TLHC::SmazVerze()

@@ -1,9 +1,12 @@
 #include "forest/model/XmlValues.h"
 
+#include "forest/codelists/ForestText.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "kernel/PropInfo.h"
+#include "kernel/NumberText.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/StringHelpers.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -48,4 +51,14 @@ int forest::NactiVlastnostiZXML(TObecnyLesniPrvek& element, const std::vector<st
         }
     }
     return refused;
+}
+
+double forest::RealneZXML(std::string_view text)
+{
+    const std::string compact = BezMezer(text);
+    if (compact.empty())
+        return 0.0;
+    if (!kernel::StringIsFloat(compact))
+        throw platform::Exception("\"" + std::string(text) + "\" není číslo");
+    return kernel::StrToExtended(compact);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TObecnyLesniPrvek;
@@ -16,5 +17,12 @@ namespace forest {
  */
 int NactiVlastnostiZXML(TObecnyLesniPrvek& element, const std::vector<std::string>& items,
                         const std::string& xmlElement);
+
+/**
+ * A real of the exchange XML (areas, shares): blanks anywhere are dropped, "." or "," separates the decimals, and a
+ * blank value is 0. A value that is no number raises platform::Exception, so that the property refuses it and the
+ * reading fails instead of keeping a 0 the file never held.
+ */
+double RealneZXML(std::string_view text);
 
 } // namespace forest

@@ -202,13 +202,10 @@ private:
         const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
         if (info == nullptr)
             return;
-        if (info->kind == kernel::tkInteger && info->setOrdinal)
-        {
-            // The text of a number beyond 32 bits reads as 0.
-            const bool vejdeSe = value >= INT32_MIN && value <= INT32_MAX;
+        // A number beyond 32 bits goes through its text, which the property refuses with its box.
+        if (info->kind == kernel::tkInteger && info->setOrdinal && value >= INT32_MIN && value <= INT32_MAX)
             Zapis(
-                *info, [&] { info->setOrdinal(element, vejdeSe ? value : 0); }, [&] { return Cislo(value); });
-        }
+                *info, [&] { info->setOrdinal(element, value); }, [&] { return Cislo(value); });
         else if (info->kind == kernel::tkFloat && info->setFloat)
             Zapis(
                 *info, [&] { info->setFloat(element, static_cast<double>(value)); }, [&] { return Cislo(value); });
@@ -239,7 +236,8 @@ private:
         catch (const std::exception&)
         {
         }
-        platform::Notify().ShowInformation("Error filling property " + std::string(info.name) + " by string " + text());
+        platform::Notify().ShowInformation("Vlastnost " + std::string(info.name) + " nelze nastavit na hodnotu \"" +
+                                           text() + "\".");
     }
 
     /// As GetObjectPropByName: the element a readable class-typed property holds, else null.

@@ -6,6 +6,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TQuickEntity.h"
+#include "platform/Exception.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ std::vector<std::string> PropertyNames(TElement* element)
 
 std::string Refusal(const std::string& property, const std::string& text)
 {
-    return "Error filling property " + property + " by string " + text;
+    return "Vlastnost " + property + " nelze nastavit na hodnotu \"" + text + "\".";
 }
 
 /** Integer and reference properties whose accessors are written by hand: values beyond 32 bits, getters that throw
@@ -164,7 +165,6 @@ TEST(PropertyByName, EveryKindRoundTripsAsText)
     const Row rows[] = {
         {"integer", "Number", "-42", "-42"},
         {"integer_hex", "Number", "$1F", "31"},
-        {"integer_not_a_number", "Number", "abc", "0"},
         {"char", "Letter", "Řeka", "Ř"},
         {"char_empty", "Letter", "", std::string(1, '\0')},
         {"enum_identifier", "Colour", "pc_Blue", "pc_Blue"},
@@ -178,7 +178,6 @@ TEST(PropertyByName, EveryKindRoundTripsAsText)
         {"float", "Ratio", "1.5", "1,5"},
         {"float_comma", "Ratio", "-0,25", "-0,25"},
         {"float_exponent", "Ratio", "1E20", "1E20"},
-        {"float_not_a_number", "Ratio", "abc", "0"},
         {"string", "Title", " Porost 1 ", " Porost 1 "},
     };
     testsupport::ScopedRecordingNotifier notifier;
@@ -252,6 +251,87 @@ TEST(PropertyByName, TextNamingNoValueIsRefusedAndReported)
     EXPECT_TRUE(probe->flag);
     EXPECT_EQ(probe->members, kernel::Set<TProbeColour>{pc_Blue});
     EXPECT_EQ(probe->link, linked.get());
+}
+
+TEST(PropertyByName, NumbersAreReadOrRefusedNeverTakenAsZero)
+{
+    // Blank text is the empty value; any other text must be a whole number (integers) or a real (floats), else the
+    // property keeps its value and the write is refused, so that a reader of a file never stores 0 for "šedesát".
+    struct Row
+    {
+        const char* name;
+        const char* property;
+        const char* text;
+        bool accepted;
+        double value; ///< the value stored when accepted
+    };
+    const Row rows[] = {
+        {"int_plain", "Number", "60", true, 60},
+        {"int_blanks_and_sign", "Number", "  -60 ", true, -60},
+        {"int_plus", "Number", "+7", true, 7},
+        {"int_hex", "Number", "$1F", true, 31},
+        {"int_empty", "Number", "", true, 0},
+        {"int_only_blanks", "Number", "   ", true, 0},
+        {"int_greatest", "Number", "2147483647", true, 2147483647.0},
+        {"int_least", "Number", "-2147483648", true, -2147483648.0},
+        {"int_word", "Number", "šedesát", false, 0},
+        {"int_trailing_letter", "Number", "12a", false, 0},
+        {"int_list", "Number", "1,2,3", false, 0},
+        {"int_real", "Number", "1.5", false, 0},
+        {"int_real_comma", "Number", "1,5", false, 0},
+        {"int_blank_inside", "Number", "1 2", false, 0},
+        {"int_sign_only", "Number", "-", false, 0},
+        {"int_dash_for_none", "Number", " - ", false, 0},
+        {"int_tab", "Number", "\t", false, 0},
+        {"int_above_range", "Number", "2147483648", false, 0},
+        {"int_below_range", "Number", "-2147483649", false, 0},
+        {"int_far_above_range", "Number", "99999999999999999999", false, 0},
+        {"real_point", "Ratio", "12.25", true, 12.25},
+        {"real_comma", "Ratio", " -12,25 ", true, -12.25},
+        {"real_whole", "Ratio", "12", true, 12},
+        {"real_exponent", "Ratio", "1,5E3", true, 1500},
+        {"real_empty", "Ratio", "", true, 0},
+        {"real_only_blanks", "Ratio", "  ", true, 0},
+        {"real_word", "Ratio", "šedesát", false, 0},
+        {"real_trailing_letter", "Ratio", "12a", false, 0},
+        {"real_list", "Ratio", "1,2,3", false, 0},
+        {"real_grouped", "Ratio", "1.000,5", false, 0},
+        {"real_two_points", "Ratio", "1.2.3", false, 0},
+        {"real_dash", "Ratio", "-", false, 0},
+        {"real_bare_exponent", "Ratio", "1E", false, 0},
+        {"real_not_a_number", "Ratio", "NAN", false, 0},
+    };
+    testsupport::ScopedRecordingNotifier notifier;
+    ScopedDecimalSeparator comma(',');
+    auto probe = MakeElement<TPropertyProbe>();
+    const kernel::PropertyList& list = kernel::PropertiesOf(probe->ClassType());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const kernel::PropInfo* info = list.At(list.IndexOf(row.property));
+        ASSERT_NE(info, nullptr);
+        probe->count = 41;
+        probe->ratio = 4.5;
+        notifier->Clear();
+        SetPropByString(probe.get(), info, row.text);
+        const double stored = std::string(row.property) == "Number" ? probe->count : probe->ratio;
+        if (row.accepted)
+        {
+            EXPECT_EQ(stored, row.value);
+            EXPECT_TRUE(notifier->GetShown().empty());
+            EXPECT_NO_THROW(SetPropByStringOrRaise(probe.get(), info, row.text));
+        }
+        else
+        {
+            EXPECT_EQ(stored, std::string(row.property) == "Number" ? 41 : 4.5);
+            EXPECT_EQ(notifier->Texts(), std::vector<std::string>{Refusal(row.property, row.text)});
+            notifier->Clear();
+            EXPECT_THROW(SetPropByStringOrRaise(probe.get(), info, row.text), platform::Exception);
+            EXPECT_TRUE(notifier->GetShown().empty());
+            EXPECT_EQ(probe->count, 41);
+            EXPECT_EQ(probe->ratio, 4.5);
+        }
+    }
 }
 
 TEST(PropertyByName, NamesIgnoreTheCaseOfAsciiLettersOnly)

@@ -349,16 +349,27 @@ TEST_F(XmlValueRefused, FailsTheImportNamingElementAttributeAndValue)
         return "<ODD ODD=\"" + std::to_string(number) + "\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1\">" + storeys +
                "</PSK></POR></DIL></ODD>";
     };
-    const auto storey = [](int number, const std::string& mzd) {
-        return "<ETZ ETAZ=\"" + std::to_string(number) + "\" VEK=\"40\" MZD=\"" + mzd +
-               "\"><DRV DR_ZKR=\"SM\" ZAST=\"100\"/></ETZ>";
+    // A storey whose `attribute` holds `value` (its age 40 unless the attribute is the age).
+    const auto storeyWith = [](int number, const std::string& attribute, const std::string& value) {
+        return "<ETZ ETAZ=\"" + std::to_string(number) + "\"" + (attribute == "VEK" ? "" : " VEK=\"40\"") + " " +
+               attribute + "=\"" + value + "\"><DRV DR_ZKR=\"SM\" ZAST=\"100\"/></ETZ>";
     };
+    const auto storey = [&](int number, const std::string& mzd) { return storeyWith(number, "MZD", mzd); };
     const std::vector<RefusedValue> cases = {
         // The first compartment is already in the save's copies when the second one's storey is refused.
         {"storey of the second compartment", compartment(1, storey(1, "12")) + compartment(2, storey(1, "hodně")),
          "ETZ", "MZD", "hodně", "nešlo načíst 1 hodnotu", 1},
         {"two storeys of the only compartment", compartment(1, storey(1, "1 2") + storey(2, "x")), "ETZ", "MZD",
          "1 2", "nešlo načíst 2 hodnoty", 2},
+        // A whole number or a real that is no number was once stored as 0 and the import answered success.
+        {"age in words", compartment(1, storeyWith(1, "VEK", "šedesát")), "ETZ", "VEK", "šedesát",
+         "nešlo načíst 1 hodnotu", 1},
+        {"age with a letter", compartment(1, storeyWith(1, "VEK", "12a")), "ETZ", "VEK", "12a",
+         "nešlo načíst 1 hodnotu", 1},
+        {"age beyond 32 bits", compartment(1, storeyWith(1, "VEK", "4294967356")), "ETZ", "VEK", "4294967356",
+         "nešlo načíst 1 hodnotu", 1},
+        {"area as a list", compartment(1, storeyWith(1, "TV_P", "1,2,3")), "ETZ", "TV_P", "1,2,3",
+         "nešlo načíst 1 hodnotu", 1},
     };
     for (const RefusedValue& c : cases)
     {

@@ -5,6 +5,7 @@
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TPorost.h"
+#include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,10 @@ TEST(TNasobny_VlastnikMN, TextFormsAlwaysRebuildTheList)
     owners->SetSDolarem("12$7");
     EXPECT_EQ(first.Get(), nullptr); // rebuilt although nothing changed
     EXPECT_EQ(owners->GetSDolarem(), "12$7");
+    // An owner "number" that is no number is said, never taken silently as owner 0; its row keeps no number.
+    testsupport::ScopedRecordingNotifier notifier;
     owners->SetSLomitkem("5/x/5");
-    EXPECT_EQ(ChildNames(*owners), (std::vector<std::string>{"NasVlast 5", "NasVlast 0", "NasVlast 5"}));
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Vlastnost CISLO_TEL nelze nastavit na hodnotu \"x\"."});
     EXPECT_EQ(owners->GetXML(), "5$0$5");
     owners->SetXML("0");
     EXPECT_EQ(owners->ElementsCount(), 0);

@@ -312,7 +312,7 @@ TEST_F(TObjectPropertyEditor, AReferenceAcceptsOnlyALiveElementOfItsClass)
         EditAndEnter(TFProp::PropertiesPage, "Partner", QString::number(handle));
         EXPECT_EQ(probe->GetPartner(), nullptr);
         EXPECT_EQ(notifier->Texts(),
-                  std::vector<std::string>{"Error filling property Partner by string " + std::to_string(handle)});
+                  std::vector<std::string>{"Vlastnost Partner nelze nastavit na hodnotu \"" + std::to_string(handle) + "\"."});
     }
     // A text left as "nil" writes nothing and asks nothing.
     notifier->Clear();

@@ -474,8 +474,9 @@ TEST(TSetPropertyStringByName, WritesByTheCheckedPathAndRefusesStaleOrWrongHandl
         EXPECT_EQ(target->GetAnEntity(), entity.get()) << refused;
     }
     EXPECT_EQ(scene.Shown(),
-              (std::vector<std::string>{"Error filling property anEntity by string " + stale,
-                                        "Error filling property anEntity by string " + HandleText(element.get())}));
+              (std::vector<std::string>{"Vlastnost anEntity nelze nastavit na hodnotu \"" + stale + "\".",
+                                        "Vlastnost anEntity nelze nastavit na hodnotu \"" + HandleText(element.get()) +
+                                            "\"."}));
 }
 
 TEST(TSetPropertyStringByName, DoesNotHandElementsToCommandsThatTakeThem)
