@@ -574,12 +574,14 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Owner, "MAJ_DRUH_C", T).R98("MAJ_DRUH").Fst("MAJ_DRUH").Changes(C::CarriedByStands, byStands),
         Row(K::Owner, "MAJ_NAZ_C", T).R98("MAJ_NAZ").Fst("MAJ_NAZ").Changes(C::CarriedByStands, byStands),
 
+        // The unit's management sets: a set's TAB_HS or the exchange files' Cis_051, unless the plan folder has a
+        // file of its own of them. They leave as the XML's HS rows and come back into TAB_HS.
         Row(K::ManagementSet, "CISLO_HS", I, kR98 | kXml),
         Row(K::ManagementSet, "NAZEV_HS", T, kR98 | kXml),
         Row(K::ManagementSet, "HOSP_ZP", I, kXml).Codes("ZPUSOB"),
-        Row(K::ManagementSet, "OBMYTI", I, kR98 | kXml),
-        Row(K::ManagementSet, "OBN_DOBA", I, kR98 | kXml),
-        Row(K::ManagementSet, "MZD", I, kXml).R98("POD_MEL_DR"),
+        Row(K::ManagementSet, "OBMYTI", I, kR98 | kXml).Changes(C::ZeroForEmpty, kIntegerZero),
+        Row(K::ManagementSet, "OBN_DOBA", I, kR98 | kXml).Changes(C::ZeroForEmpty, kIntegerZero),
+        Row(K::ManagementSet, "MZD", I, kXml).R98("POD_MEL_DR").Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::ManagementSet, "POC_PROR", I, kXml),
         Row(K::ManagementSet, "POC_PROB", I, kXml),
         Row(K::ManagementSet, "POC_MYTKLID", I, kXml),

@@ -16,24 +16,20 @@ namespace {
  * Reads one rule set from its set file into `field` and makes it a child of the container. A file holding
  * another class is refused: the rules would otherwise be read from the wrong columns later.
  */
-template <class Set>
-void NactiSadu(TCiselMevra& container, kernel::Ref<Set>& field, const std::string& directory, const char* file,
-               bool reportMissing)
+template <class Set> Set* PrectiSadu(const std::string& directory, const char* file, bool reportMissing)
 {
     const std::string path = forest::CestaNaDisku(directory) + "/" + file;
     TOwnerEntity* read = forest::NactiObjektovySoubor(path, reportMissing);
     if (!read)
-        return;
+        return nullptr;
     auto* set = dynamic_cast<Set*>(read);
     if (!set)
     {
         platform::Notify().ShowInformation("Soubor \"" + path + "\" neobsahuje " +
                                            std::string(Set::StaticClass().name) + ".");
         kernel::Free(read);
-        return;
     }
-    container.AddElement(set);
-    field = set;
+    return set;
 }
 
 template <class Set> void Uvolni(kernel::Ref<Set>& field)
@@ -45,20 +41,39 @@ template <class Set> void Uvolni(kernel::Ref<Set>& field)
     }
 }
 
+/// Puts the set (nil for none) into the field as a child of the container, in place of the one it held.
+template <class Set> void Nahrad(TCiselMevra& container, kernel::Ref<Set>& field, Set* set)
+{
+    Uvolni(field);
+    if (!set)
+        return;
+    container.AddElement(set);
+    field = set;
+}
+
+/**
+ * Reads one rule set from its set file into `field` and makes it a child of the container. A file holding
+ * another class is refused: the rules would otherwise be read from the wrong columns later.
+ */
+template <class Set>
+void NactiSadu(TCiselMevra& container, kernel::Ref<Set>& field, const std::string& directory, const char* file,
+               bool reportMissing)
+{
+    Nahrad(container, field, PrectiSadu<Set>(directory, file, reportMissing));
+}
+
 } // namespace
 
 void TCiselMevra::NactiPHS(const std::string& directory, bool reportMissing)
 {
-    Uvolni(m_hospSoubPhs);
-    Uvolni(m_lesTypPhs);
-    Uvolni(m_drKtgPhs);
-    Uvolni(m_specPodHSPhs);
-    Uvolni(m_cisHs);
     NactiSadu(*this, m_hospSoubPhs, directory, "HsPhs.Mev", reportMissing);
     NactiSadu(*this, m_lesTypPhs, directory, "LTPhs.Mev", reportMissing);
     NactiSadu(*this, m_drKtgPhs, directory, "DrKtgPhs.Mev", reportMissing);
     NactiSadu(*this, m_specPodHSPhs, directory, "SpecPPhs.Mev", reportMissing);
-    NactiSadu(*this, m_cisHs, directory, "CisHsPhs.Mev", reportMissing);
+    // The management sets are also the unit's own (a set's TAB_HS, the exchange files' Cis_051): only a file that
+    // holds them replaces them, else a unit opened without the plan folder's file would lose its own.
+    if (TCisHsMN* sets = PrectiSadu<TCisHsMN>(directory, "CisHsPhs.Mev", reportMissing))
+        Nahrad(*this, m_cisHs, sets);
 }
 
 void TCiselMevra::RozvinMZDHospSoub()

@@ -55,7 +55,8 @@ public:
      * Replaces the management-set rule sets and the management sets by the set files Kalvo exports into the
      * folder ("HsPhs.Mev", "LTPhs.Mev", "DrKtgPhs.Mev", "SpecPPhs.Mev", "CisHsPhs.Mev", read in this order). A
      * missing file, or one that holds anything but the expected set (with a message naming the class), leaves
-     * that set nil. The thinning rows, the park directives and the MZD rules stay.
+     * that rule set nil; the management sets are then kept as they are, being also the unit's own (read from its
+     * tables or exchange files). The thinning rows, the park directives and the MZD rules stay.
      */
     void NactiPHS(const std::string& directory, bool reportMissing);
     /**

@@ -5,6 +5,7 @@
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSwitches.h"
 #include "forest/model/RuleSets.h"
+#include "forest/model/SetFiles.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
@@ -175,6 +176,54 @@ TEST_F(TCreateLesniCelek, Rur98SetOpensWithHeaderFirstCompartmentAndEmptiedMzdRu
     EXPECT_EQ(unit->GetSeznamOddeleni().size(), 2U);
     EXPECT_EQ(unit->GetCiselMevra()->GetMZDHospSoub()->ElementsCount(), 0);
     EXPECT_TRUE(forestplan::RozvinoutMZD());
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+/// The numbers of a unit's management sets, in order.
+std::vector<int> ManagementSetNumbers(::TLesniCelek& unit)
+{
+    std::vector<int> numbers;
+    TCisHsMN* sets = unit.GetCiselMevra()->GetCisHs();
+    for (int i = 0; sets && i < sets->ElementsCount(); ++i)
+        numbers.push_back(static_cast<TCisHs*>(sets->Get(i))->GetCISLO_HS());
+    return numbers;
+}
+
+TEST_F(TCreateLesniCelek, ASetsManagementSetsAreItsTablesUnlessThePlanFolderHasAFileOfThem)
+{
+    testsupport::GenerateRur98Unit(source);
+    testsupport::Rur98Row& first = source.Rows("TAB_HS").front();
+    ASSERT_EQ(first.at("CISLO_HS"), "11");
+    first["OBMYTI"] = "100";
+    first["OBN_DOBA"] = "20";
+    WriteSource();
+    const auto open = [&] {
+        auto tool = kernel::MakeElement<::TCreateLesniCelek>();
+        tool->SetDirectory(source.Data());
+        tool->DoIt();
+        return kernel::ElementPtr<::TLesniCelek>(dynamic_cast<::TLesniCelek*>(tool->GetOutput()));
+    };
+    {
+        SCOPED_TRACE("no file of management sets in the plan folder: the set's own");
+        auto unit = open();
+        ASSERT_TRUE(unit);
+        EXPECT_EQ(ManagementSetNumbers(*unit), (std::vector<int>{11, 21, 31}));
+        // A storey's proposal now comes from the set's own rotation and regeneration periods.
+        EXPECT_EQ(unit->GetCiselMevra()->ZasahDleHS(11, 120).substr(0, 1), "t");
+        EXPECT_EQ(unit->GetCiselMevra()->ZasahDleHS(99, 120), "neni soubor");
+    }
+    {
+        SCOPED_TRACE("the plan folder's file: its sets, the table only fills an empty one");
+        auto file = kernel::MakeElement<TCisHsMN>();
+        auto* set = kernel::NewElement<TCisHs>();
+        set->SetCISLO_HS(52);
+        file->AddElement(set);
+        forest::UlozObjektovySoubor(file.get(), source.Phs() + "/CisHsPhs.Mev", 0);
+        mainTool.Pump();
+        auto unit = open();
+        ASSERT_TRUE(unit);
+        EXPECT_EQ(ManagementSetNumbers(*unit), std::vector<int>{52});
+    }
     EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 

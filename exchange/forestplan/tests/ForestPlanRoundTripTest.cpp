@@ -466,6 +466,50 @@ std::vector<std::string> PhsRows(const testsupport::Rur98SetBuilder& set, const 
     return rows;
 }
 
+/**
+ * Whether the rows of a PHS table came back as the source holds them, each value equal or changed as a row of the
+ * plan's table naming its column allows; the rows are paired in their sorted order, the key column first. Answers
+ * what differs otherwise, empty when nothing does.
+ */
+std::vector<std::string> PhsChangesTheTableDoesNotName(const testsupport::Rur98SetBuilder& source,
+                                                       const testsupport::Rur98SetBuilder& target,
+                                                       const std::string& table)
+{
+    const auto sortedRecords = [](const dbtest::PxlibView& view) {
+        std::vector<std::vector<std::string>> records = view.records;
+        for (auto& record : records)
+            for (std::string& value : record)
+                value = Trimmed(value);
+        std::sort(records.begin(), records.end());
+        return records;
+    };
+    const dbtest::PxlibView viewBefore = dbtest::ReadWithPxlib(source.File(table));
+    const dbtest::PxlibView viewAfter = dbtest::ReadWithPxlib(target.File(table));
+    const auto before = sortedRecords(viewBefore);
+    const auto after = sortedRecords(viewAfter);
+    if (before.size() != after.size())
+        return {table + ": " + std::to_string(before.size()) + " rows -> " + std::to_string(after.size())};
+    const std::map<std::string, Records> noSet;
+    std::vector<std::string> report;
+    for (std::size_t r = 0; r < before.size(); ++r)
+        for (std::size_t i = 0; i < viewBefore.fieldNames.size(); ++i)
+        {
+            const std::string& column = viewBefore.fieldNames[i];
+            const int at = FieldIndex(viewAfter, column);
+            const std::string now = at < 0 ? "<none>" : after[r][static_cast<std::size_t>(at)];
+            if (now != before[r][i] && !IsExpected(table, column, {before[r][i], now, "", &noSet}))
+                report.push_back(table + "." + column + " row " + before[r].front() + ": [" + before[r][i] +
+                                 "] -> [" + now + "]");
+        }
+    return report;
+}
+
+/// How many elements of the kind a file holds.
+int Elements(const std::string& text, const std::string& element)
+{
+    return static_cast<int>(forestplan_tests::Attribute(text, element, "-").size());
+}
+
 /// The plan's code tables beside a Rur98 set that a unit's XML carries rows of, or names codes from.
 const char* const kPhsTables[] = {"ORGUR1", "ORGUR2", "TAB_HS", "OLH", "MAJETKY", "KATASTRY", "MEL_DREV", "CisSCHU"};
 
@@ -551,6 +595,9 @@ TEST_F(OrganisationLevelsRoundTrip, AnFstUnitsLevelsReachAnEmptySetAndItsXml)
     for (const char* table : {"ORGUR1", "ORGUR2"})
         EXPECT_EQ(PhsRows(target, table), PhsRows(source, table)) << table;
     EXPECT_EQ(Levels("again.xml"), kThreeAndThree);
+    // The management sets of Cis_051.FST go the same way: a plan folder without its own file of them keeps them.
+    EXPECT_EQ(Elements(testsupport::ReadBytes(folder / "fst.xml"), "HS"), static_cast<int>(source.Rows("TAB_HS").size()));
+    EXPECT_EQ(PhsChangesTheTableDoesNotName(source, target, "TAB_HS"), std::vector<std::string>{});
 }
 
 TEST_F(OrganisationLevelsRoundTrip, ASetsOwnLevelsStayAndTheFilesJoinThem)
@@ -567,8 +614,7 @@ TEST_F(OrganisationLevelsRoundTrip, ASetsOwnLevelsStayAndTheFilesJoinThem)
     EXPECT_EQ(PhsRows(target, "ORGUR2"), PhsRows(source, "ORGUR2"));
 }
 
-/// A code table beside the set that does not come back as the source holds it, and why. The ones marked "still
-/// lost" are losses of the same kind as the organisation levels', found by this comparison and not mended yet.
+/// A code table beside the set that does not come back as the source holds it, and why.
 struct PhsDifference
 {
     const char* table;
@@ -577,9 +623,6 @@ struct PhsDifference
 };
 
 const PhsDifference kPhsDifferences[] = {
-    {"TAB_HS", "still lost on the way out: the XML's HS rows come from the plan folder's file of management sets, "
-               "never from the set's TAB_HS (a file's HS rows do reach the set: PlanRoundTrip)",
-     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
     {"MEL_DREV", "the file's MZD rows are built anew by the writer from the stands' management sets and site types, "
                  "not from the set's table: the set keeps the file's rules (PlanRoundTrip shows them come back)",
      [](const std::vector<std::string>&, const std::vector<std::string>& after) { return !after.empty(); }},
@@ -597,7 +640,7 @@ const PhsDifference kPhsDifferences[] = {
 };
 
 /// What every code table beside the set holds after the road, against the source's: the tables come back whole,
-/// or their difference is named above.
+/// value by value as the plan's table allows, or their difference is named above.
 TEST_F(OrganisationLevelsRoundTrip, TheCodeTablesBesideTheSetComeBackOrAreNamed)
 {
     MakeSource();
@@ -608,7 +651,7 @@ TEST_F(OrganisationLevelsRoundTrip, TheCodeTablesBesideTheSetComeBackOrAreNamed)
     {
         const std::vector<std::string> before = PhsRows(source, table);
         const std::vector<std::string> after = PhsRows(target, table);
-        if (after == before)
+        if (after == before || PhsChangesTheTableDoesNotName(source, target, table).empty())
             continue;
         const auto named = std::find_if(std::begin(kPhsDifferences), std::end(kPhsDifferences),
                                         [&](const PhsDifference& d) { return std::string(d.table) == table; });
@@ -708,10 +751,9 @@ void FillEveryAttribute(testsupport::Rur98SetBuilder& set)
 }
 
 /// The elements of the plan the XML carries, each of which the generated unit holds. A unit read from a Rur98 set
-/// writes no OLH rows (its stands name their managers by code) and its HS rows only from the plan folder's own
-/// file of management sets; the road of HS rows into a set is shown on its own below.
+/// writes no OLH rows: its stands name their managers by code.
 const char* const kPlanElements[] = {"LHC", "ODD", "DIL", "POR", "KAT", "PSK", "ETZ", "ZAL", "DRV",
-                                     "POS", "BZL", "JP",  "OP",  "OU1", "OU2", "SCHU", "MZD"};
+                                     "POS", "BZL", "JP",  "OP",  "OU1", "OU2", "HS",  "SCHU", "MZD"};
 
 /// Whether the second file may hold another value than the first for the row: the value is lost in the set, or the
 /// set writes it anew from other values (so the first file's value, as the source stored it, does not return).
@@ -729,11 +771,6 @@ bool ChangesBetweenTheFiles(const forest::plan::PlanAttribute& row)
     default:
         return false;
     }
-}
-
-int Elements(const std::string& text, const std::string& element)
-{
-    return static_cast<int>(forestplan_tests::Attribute(text, element, "-").size());
 }
 
 /**
@@ -865,17 +902,8 @@ TEST_F(PlanRoundTrip, TheCodeTablesTheXmlCarriesComeBackIntoAnEmptySet)
     source.Add("CisSCHU", {{"SCHU_KOD", "4"}, {"SCHU_NAZEV", "Lazne"}, {"SCHU_SML", "L"}, {"SCHU_POPIS", "Lazensky les"}});
     source.Write();
     ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
-    // The set's management sets as another program writes them into the file (this one writes the plan folder's).
-    std::string text = testsupport::ReadBytes(folder / "lhc.xml");
-    std::string rows;
-    for (const testsupport::Rur98Row& row : source.Rows("TAB_HS"))
-        rows += "<HS CISLO_HS=\"" + row.at("CISLO_HS") + "\" NAZEV_HS=\"" + row.at("NAZEV_HS") + "\" OBMYTI=\"" +
-                row.at("OBMYTI") + "\" OBN_DOBA=\"" + row.at("OBN_DOBA") + "\" MZD=\"" + row.at("POD_MEL_DR") +
-                "\" ODVOZ_TEZ=\"" + row.at("ODVOZ_TEZ") + "\"/>\n";
-    const std::size_t end = text.rfind("</LHC>");
-    ASSERT_NE(end, std::string::npos);
-    text.insert(end, rows);
-    std::ofstream(folder / "lhc.xml", std::ios::binary) << text;
+    // The set's own management sets leave in the file: its plan folder has no file of them to take their place.
+    EXPECT_EQ(Elements(testsupport::ReadBytes(folder / "lhc.xml"), "HS"), static_cast<int>(source.Rows("TAB_HS").size()));
     EXPECT_EQ(testsupport::CommandOutput("xmllint --noout --dtdvalid '" + std::string(QUORDA_FOREST_PLAN_DTD) + "' '" +
                                          (folder / "lhc.xml") + "'"),
               "");

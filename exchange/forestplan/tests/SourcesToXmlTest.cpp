@@ -380,9 +380,9 @@ TEST_F(FstWholeXml, FstFilesWrittenFromATableSetGiveItsWholeXmlButWhatTheFilesDo
         EXPECT_NE(read.find(carried), std::string::npos) << carried;
     EXPECT_EQ(read.find("*zz"), std::string::npos) << "a name looked up in a code list the files did not bring";
     EXPECT_EQ(Count(read, "DR_ZAS_HA=\"0\""), 0);
-    // The code sets after the compartments come from the code-list files: both organisation levels, row for row,
-    // and the management sets as the table set gives them. The special-purpose forests have no file, so only the
-    // table set's XML names them.
+    // The code sets after the compartments come from the code-list files: both organisation levels and the
+    // management sets, row for row, as the table set gives them. The special-purpose forests have no file, so only
+    // the table set's XML names them.
     const std::string rur98Xml = ReadAll(folder / "rur98.xml");
     const std::string fstXml = ReadAll(folder / "fst.xml");
     for (const auto& [row, table] : {std::pair{"<OU1 ", "ORGUR1"}, std::pair{"<OU2 ", "ORGUR2"}})
@@ -390,7 +390,8 @@ TEST_F(FstWholeXml, FstFilesWrittenFromATableSetGiveItsWholeXmlButWhatTheFilesDo
         EXPECT_EQ(Count(fstXml, row), static_cast<int>(rur98.Rows(table).size())) << row;
         EXPECT_EQ(Count(rur98Xml, row), static_cast<int>(rur98.Rows(table).size())) << row;
     }
-    EXPECT_EQ(Count(fstXml, "<HS "), Count(rur98Xml, "<HS "));
+    for (const std::string* xml : {&rur98Xml, &fstXml})
+        EXPECT_EQ(Count(*xml, "<HS "), static_cast<int>(rur98.Rows("TAB_HS").size()));
     EXPECT_NE(fstXml.find("<OU1 Kod=\"2\" Popis=\"Polesi 2\""), std::string::npos);
     EXPECT_EQ(Count(rur98Xml, "<SCHU "), 1);
     EXPECT_EQ(Count(fstXml, "<SCHU "), 0);

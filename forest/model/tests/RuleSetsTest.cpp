@@ -228,12 +228,74 @@ TEST(RuleSetFiles, NactiPHSReadsTheFilesAndRefusesAnotherClass)
     EXPECT_EQ(static_cast<THospSoubPhs*>(sets->GetHospSoubPhs()->Get(0))->GetCisRad1(), 4);
     EXPECT_EQ(sets->GetLesTypPhs(), nullptr);
     EXPECT_EQ(sets->GetDrKtgPhs(), nullptr);
-    EXPECT_EQ(sets->GetCisHs(), nullptr);
     EXPECT_EQ(sets->GetProbirkaPhs(), thinning) << "the thinning rows stay";
     const std::vector<std::string> texts = notifier->Texts();
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], "Soubor \"" + (folder / "LTPhs.Mev") + "\" neobsahuje TLesTypPhsMN.");
     EXPECT_EQ(texts[1], "Soubor \"" + (folder / "DrKtgPhs.Mev") + "\" neexistuje.");
+}
+
+/// The numbers of the management sets the container holds, in order.
+std::vector<int> ManagementSetNumbers(TCiselMevra& sets)
+{
+    std::vector<int> numbers;
+    for (int i = 0; sets.GetCisHs() && i < sets.GetCisHs()->ElementsCount(); ++i)
+        numbers.push_back(static_cast<TCisHs*>(sets.GetCisHs()->Get(i))->GetCISLO_HS());
+    return numbers;
+}
+
+TEST(RuleSetFiles, TheUnitsOwnManagementSetsGiveWayOnlyToAFileOfManagementSets)
+{
+    struct Case
+    {
+        const char* what;
+        int inFile; // 0: no file; -1: a file of another set
+        std::vector<int> kept;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no file in the folder", 0, {11}, ""},
+        {"the folder's file", 52, {52}, ""},
+        {"a file of another set", -1, {11}, "neobsahuje TCisHsMN."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedRecordingMainTool mainTool;
+        testsupport::TempFolder folder;
+        if (c.inFile != 0)
+        {
+            kernel::ElementPtr<TElement> inFile;
+            if (c.inFile > 0)
+            {
+                auto file = kernel::MakeElement<TCisHsMN>();
+                auto* set = kernel::NewElement<TCisHs>();
+                set->SetCISLO_HS(c.inFile);
+                file->AddElement(set);
+                inFile.reset(file.release());
+            }
+            else
+                inFile.reset(kernel::MakeElement<THospSoubPhsMN>().release());
+            forest::UlozObjektovySoubor(inFile.get(), folder / "CisHsPhs.Mev", 0);
+            mainTool.Pump();
+        }
+        // The unit's own, as a set's table or the exchange files give it before the plan folder is read.
+        auto sets = kernel::MakeElement<TCiselMevra>();
+        auto* own = kernel::NewElement<TCisHs>();
+        own->SetCISLO_HS(11);
+        sets->GetCisHs()->AddElement(own);
+        testsupport::ScopedRecordingNotifier notifier;
+        sets->NactiPHS(folder.Path(), false);
+        mainTool.Pump();
+        EXPECT_EQ(ManagementSetNumbers(*sets), c.kept);
+        const std::vector<std::string> texts = notifier->Texts();
+        if (*c.message)
+            EXPECT_TRUE(texts.size() == 1 && texts[0].find(c.message) != std::string::npos)
+                << ::testing::PrintToString(texts);
+        else
+            EXPECT_EQ(texts, std::vector<std::string>{});
+        EXPECT_TRUE(sets->GetCisHs()->IsMyOwner(sets.get())) << "the sets are the container's child";
+    }
 }
 
 } // namespace
