@@ -1,7 +1,8 @@
 // The whole road's outputs on a unit ten times the demo's, made by the demo's own generator: the built program
 // opens the unit, builds its stand map, writes the forest-plan XML and reads that XML into an empty Rur98 set. The
 // XML and the set (every table as pxlib reads it) must stay what they were before the road was made to scale with
-// the unit: the digests below were taken from the program before that work.
+// the unit: the digests below were taken from the program before that work. The XML's was taken again when the
+// unit's own management sets (the set's three TAB_HS rows) came to be written as HS rows.
 #include "ProgramRun.h"
 
 #include "testsupport/CommandOutput.h"
@@ -131,7 +132,7 @@ TEST(WholeRoadOutputs, TheXmlAndTheRur98SetOfAGeneratedUnitStayAsTheyWere)
         std::size_t size;
         std::uint64_t digest;
     };
-    for (const Output& output : {Output{"xml", written, 10842141, 8792630604803936151ull},
+    for (const Output& output : {Output{"xml", written, 10842561, 8108207210719633610ull},
                                  Output{"rur98", set, 5059723, 14444541448266118289ull}})
         if (output.text.size() != output.size || Digest(output.text) != output.digest)
         {
