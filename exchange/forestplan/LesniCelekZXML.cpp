@@ -66,13 +66,30 @@ void ShowFailure(const std::string& prefix, TElement& element)
     platform::Notify().ShowInformation(prefix + Designation(element));
 }
 
+/// The attributes the element's class publishes no property for under the file's name, each into the property the
+/// plan's table gives it (an afforestation row's DR_ZAL into its ZAL_DR: without it the row is saved without a species
+/// and dropped as empty when the unit is written). An empty value leaves the new element's own.
+void FillRenamed(TObecnyLesniPrvek& element, const XmlElement& xml, forest::plan::ElementKind kind)
+{
+    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
+    {
+        if (row->property.empty() || row->xml.empty() || SameName(row->property, row->xml) || !xml.Has(row->xml) ||
+            GetPropIndex(&element, row->xml + "_XML") >= 0 || GetPropIndex(&element, row->xml) >= 0)
+            continue;
+        if (const std::string value = xml.Value(row->xml); !value.empty())
+            SetPropStringByName(&element, row->property, value);
+    }
+}
+
 /// Fills the element from the attributes; each value refused is shown, and a failure of the whole filling with
 /// the prefix and the element's designation. Answers the count of failures shown.
-int Fill(TObecnyLesniPrvek& element, const XmlElement& xml, const std::string& prefix)
+int Fill(TObecnyLesniPrvek& element, const XmlElement& xml, forest::plan::ElementKind kind, const std::string& prefix)
 {
     try
     {
-        return forest::NactiVlastnostiZXML(element, xml.Items(), xml.Tag());
+        const int refused = forest::NactiVlastnostiZXML(element, xml.Items(), xml.Tag());
+        FillRenamed(element, xml, kind);
+        return refused;
     }
     catch (const std::exception&)
     {
@@ -81,18 +98,33 @@ int Fill(TObecnyLesniPrvek& element, const XmlElement& xml, const std::string& p
     }
 }
 
-/// A new element of class T named `name` in `set` (made current there) and filled, the failures shown while filling
-/// added to `failures`; null without a set.
+/// The value of the attribute that names an element of the kind.
+std::string DesignationIn(const XmlElement& xml, forest::plan::ElementKind kind)
+{
+    const forest::plan::PlanAttribute* designation = forest::plan::DesignationOf(kind);
+    return designation ? xml.Value(designation->xml) : std::string();
+}
+
+/// A new element of class T of the kind in `set` (made current there), named by its designation and filled, the
+/// failures shown while filling added to `failures`; null without a set.
 template <class T>
-T* Build(TLesniMnozina* set, const std::string& name, const XmlElement& xml, const std::string& prefix, int& failures)
+T* Build(TLesniMnozina* set, forest::plan::ElementKind kind, const XmlElement& xml, const std::string& prefix,
+         int& failures, const std::string& name)
 {
     if (!set)
         return nullptr;
     auto* element = kernel::NewElement<T>();
     element->SetName(name);
     set->AddElement(element);
-    failures += Fill(*element, xml, prefix);
+    failures += Fill(*element, xml, kind, prefix);
     return element;
+}
+
+template <class T>
+T* Build(TLesniMnozina* set, forest::plan::ElementKind kind, const XmlElement& xml, const std::string& prefix,
+         int& failures)
+{
+    return Build<T>(set, kind, xml, prefix, failures, DesignationIn(xml, kind));
 }
 
 void SaveCompartment(TLesniCelek& unit, forest_sources::TOvr98* modul)
@@ -297,13 +329,16 @@ bool UkonciLesniCelek(PripravenyCelek& unit)
 int NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)
 {
     TLHC* header = unit.GetLHC();
-    const int failures = Fill(*header, element, "Chyba při načítání ");
+    const int failures = Fill(*header, element, forest::plan::ElementKind::Unit, "Chyba při načítání ");
     // The file states the felling cut with the unit's thinning index added and its general index taken off, and
     // the thinning cut less the thinning index, as the writer does: the unit keeps the cuts before the indexes, so
     // that written out again it states what the file did.
-    if (element.Has("ETAT_TO"))
+    using forest::plan::ElementKind;
+    if (const auto* fellingCut = forest::plan::FindByProperty(ElementKind::Unit, "ETAT_TO");
+        fellingCut && element.Has(fellingCut->xml))
         header->SetETAT_TO(header->GetETAT_TO() - header->GetLHC_IND_TV() + header->GetLHC_IND());
-    if (element.Has("ETAT_TV"))
+    if (const auto* thinningCut = forest::plan::FindByProperty(ElementKind::Unit, "ETAT_TV");
+        thinningCut && element.Has(thinningCut->xml))
         header->SetETAT_TV(header->GetETAT_TV() + header->GetLHC_IND_TV());
     header->SetRId(1);
     if (!modul)
@@ -328,7 +363,7 @@ int NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sourc
     if (set->GetPocetPrvku() > 0)
         SaveCompartment(unit, modul);
     int failures = 0;
-    Build<TOddeleni>(set, element.Value("ODD"), element, "Chyba při načítání ", failures);
+    Build<TOddeleni>(set, forest::plan::ElementKind::Compartment, element, "Chyba při načítání ", failures);
     return failures;
 }
 
@@ -336,7 +371,7 @@ int NactiDilecZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TOddeleni* compartment = unit.GetLHC()->AktualniOddeleniVzdy();
-    Build<TDilec>(compartment ? compartment->GetDilecMN() : nullptr, element.Value("DIL"), element,
+    Build<TDilec>(compartment ? compartment->GetDilecMN() : nullptr, forest::plan::ElementKind::SubCompartment, element,
                   "chyba při načítání dilce: ", failures);
     return failures;
 }
@@ -345,7 +380,7 @@ int NactiPorostZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TDilec* subCompartment = unit.GetLHC()->AktualniDilecVzdy();
     int failures = 0;
-    Build<TPorost>(subCompartment ? subCompartment->GetPorostMN() : nullptr, element.Value("POR"), element,
+    Build<TPorost>(subCompartment ? subCompartment->GetPorostMN() : nullptr, forest::plan::ElementKind::Stand, element,
                    "chyba při načítání porostu: ", failures);
     // The file names a stand's owner before the owner's kind: an owner its name brought in without a kind takes
     // the kind of the stand read whole.
@@ -367,7 +402,7 @@ int NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
-    Build<TKategorie1>(stand ? stand->GetKategorie1MN() : nullptr, element.Value("KATEGORIE"), element,
+    Build<TKategorie1>(stand ? stand->GetKategorie1MN() : nullptr, forest::plan::ElementKind::Category, element,
                        "chyba při načítání kategorie: ", failures);
     return failures;
 }
@@ -376,8 +411,8 @@ int NactiSkupinuZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
-    Build<TPorostniSkupina>(stand ? stand->GetPorostniSkupinaMN() : nullptr, element.Value("PSK"), element,
-                            "chyba při načítání  por.skupiny: ", failures);
+    Build<TPorostniSkupina>(stand ? stand->GetPorostniSkupinaMN() : nullptr, forest::plan::ElementKind::StandGroup,
+                            element, "chyba při načítání  por.skupiny: ", failures);
     return failures;
 }
 
@@ -385,7 +420,7 @@ int NactiBezlesiZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
-    Build<TBezlesi>(stand ? stand->GetBezlesiMN() : nullptr, element.Value("BZL"), element,
+    Build<TBezlesi>(stand ? stand->GetBezlesiMN() : nullptr, forest::plan::ElementKind::NonForest, element,
                     "chyba při načítání bezlesí: ", failures);
     return failures;
 }
@@ -394,7 +429,7 @@ int NactiJinyPozemekZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
-    Build<TJinyPozemek>(stand ? stand->GetJinyPozemekMN() : nullptr, element.Value("JP"), element,
+    Build<TJinyPozemek>(stand ? stand->GetJinyPozemekMN() : nullptr, forest::plan::ElementKind::OtherLand, element,
                         "chyba při načítání jiného pozemku: ", failures);
     return failures;
 }
@@ -403,9 +438,14 @@ int NactiOstatniZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
-    const std::string name = element.Has("OST") ? element.Value("OST") : element.Value("OP");
-    Build<TOstatni>(stand ? stand->GetOstatniMN() : nullptr, name, element,
-                    "chyba při načítání ostatního pozemku: ", failures);
+    // The loader hands the file's OP element on under the model's name, OST; the element as the file has it names
+    // the area by the format's own.
+    const forest::plan::PlanAttribute* designation =
+        forest::plan::DesignationOf(forest::plan::ElementKind::OtherArea);
+    const std::string name = element.Has(designation->property) ? element.Value(designation->property)
+                                                                : element.Value(designation->xml);
+    Build<TOstatni>(stand ? stand->GetOstatniMN() : nullptr, forest::plan::ElementKind::OtherArea, element,
+                    "chyba při načítání ostatního pozemku: ", failures, name);
     return failures;
 }
 
@@ -413,7 +453,7 @@ int NactiEtazZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TPorostniSkupina* group = unit.GetLHC()->AktualniSkupinaVzdy();
-    Build<TEtaz>(group ? group->GetEtazMN() : nullptr, element.Value("ETAZ"), element,
+    Build<TEtaz>(group ? group->GetEtazMN() : nullptr, forest::plan::ElementKind::Storey, element,
                  "chyba při načítání Etaze: ", failures);
     return failures;
 }
@@ -426,7 +466,7 @@ int NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
     {
         // The file states volumes under bark, as the writer gives them; the model keeps them over bark.
         const forest::PrepocetBezKuryScope underBark(true);
-        tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, element.Value("DR_ZKR"), element,
+        tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, forest::plan::ElementKind::Species, element,
                                "chyba při načítání dreviny: ", failures);
     }
     if (!tree)
@@ -447,14 +487,12 @@ int NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TEtaz* storey = unit.GetLHC()->AktualniEtazVzdy();
     int failures = 0;
-    TZalesneni* row = Build<TZalesneni>(storey ? storey->GetZalesneniMN() : nullptr, element.Value("DR_ZAL"), element,
+    TZalesneni* row = Build<TZalesneni>(storey ? storey->GetZalesneniMN() : nullptr,
+                                        forest::plan::ElementKind::Afforestation, element,
                                         "chyba při načítání zalesnení: ", failures);
     if (!row)
         return failures;
-    // The row's species is its ZAL_DR, which the format calls DR_ZAL: without it the row is saved without a species
-    // and dropped as empty when the unit is written.
-    if (const std::string species = element.Value("DR_ZAL"); !species.empty())
-        row->SetZAL_DR(species);
+    // The format's own afforestation element has no share; a file that adds one under the model's name gives it.
     const bool shareGiven = element.Has("ZAL_DR_P");
     try
     {
@@ -480,7 +518,7 @@ int NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit)
 {
     int failures = 0;
     TDrevina* tree = unit.GetLHC()->AktualniDrevinaVzdy();
-    Build<TPoskozeni>(tree ? tree->GetPoskozeniMN() : nullptr, element.Value("POSKOZ_D"), element,
+    Build<TPoskozeni>(tree ? tree->GetPoskozeniMN() : nullptr, forest::plan::ElementKind::Damage, element,
                       "chyba při načítání poškození: ", failures);
     return failures;
 }
@@ -531,13 +569,21 @@ int NastavZXML(TElement& row, const std::string& property, const XmlElement& ele
 
 namespace {
 
-/// A row of one of the unit's code sets from its element, each attribute into the property the plan's table names:
-/// a key the set already holds keeps its own row, and a row without a key is left out. Answers the values refused.
-int NactiRadekSady(const XmlElement& element, TLesniMnozina* set, forest::plan::ElementKind kind,
-                   const std::string& key, const std::string& name)
+/// The designation of a code set's row in the element, without the blanks around it.
+std::string KeyIn(const XmlElement& element, forest::plan::ElementKind kind)
 {
-    const std::string value(platform::Trim(element.Value(key), " "));
-    if (!set || value.empty() || set->ExistujePrvek(key, value))
+    return std::string(platform::Trim(DesignationIn(element, kind), " "));
+}
+
+/// A row of one of the unit's code sets from its element, each attribute into the property the plan's table names:
+/// a designation the set already holds keeps its own row, and a row without one is left out. Answers the values
+/// refused.
+int NactiRadekSady(const XmlElement& element, TLesniMnozina* set, forest::plan::ElementKind kind,
+                   const std::string& name)
+{
+    const forest::plan::PlanAttribute* key = forest::plan::DesignationOf(kind);
+    const std::string value = KeyIn(element, kind);
+    if (!set || !key || value.empty() || set->ExistujePrvek(key->property, value))
         return 0;
     set->SetNovyPrvekVzdy(name);
     TElement* added = set->GetAktualniPrvek();
@@ -556,7 +602,7 @@ int NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TCiselMevra* codeSets = unit.GetCiselMevra();
     return NactiRadekSady(element, codeSets ? codeSets->GetCisHs() : nullptr, forest::plan::ElementKind::ManagementSet,
-                   "CISLO_HS", std::string(platform::Trim(element.Value("CISLO_HS"), " ")));
+                          KeyIn(element, forest::plan::ElementKind::ManagementSet));
 }
 
 namespace {
@@ -615,9 +661,10 @@ int NactiMZDzXML(const XmlElement& element, TLesniCelek& unit)
 int NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit)
 {
     TCiselMevra* codeSets = unit.GetCiselMevra();
-    return NactiRadekSady(element, codeSets ? codeSets->GetCisSCHU() : nullptr, forest::plan::ElementKind::ProtectedForest,
-                   "SCHU_KOD",
-                   std::string(platform::Trim(element.Value("SCHU_KOD"), " ")) + " - " + element.Value("SCHU_NAZEV"));
+    return NactiRadekSady(element, codeSets ? codeSets->GetCisSCHU() : nullptr,
+                          forest::plan::ElementKind::ProtectedForest,
+                          KeyIn(element, forest::plan::ElementKind::ProtectedForest) + " - " +
+                              element.Value("SCHU_NAZEV"));
 }
 
 } // namespace forestplan

@@ -5,6 +5,7 @@
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/RuleSets.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TEtaz.h"
@@ -38,11 +39,28 @@
 
 namespace {
 
-/// The model property answering a descriptive attribute: the afforestation row keeps its species as ZAL_DR, which
-/// the format calls DR_ZAL; every other attribute is answered by the property of its own name.
-std::string ModelPropertyName(const std::string& element, const std::string& attribute)
+/// The model property answering a descriptive attribute: the property of the attribute's own name (or its "_xml"
+/// form) where the object publishes one, as the models publish most of the format's names; otherwise the property
+/// the plan's table gives the attribute (an afforestation row keeps the species the format calls DR_ZAL as ZAL_DR).
+std::string ModelPropertyName(TElement& object, const std::string& element, const std::string& attribute)
 {
-    return element == "ZAL" && attribute == "DR_ZAL" ? std::string("ZAL_DR") : attribute;
+    if (forestplan::PublishedProperty(object, attribute + "_xml") || forestplan::PublishedProperty(object, attribute) ||
+        object.HasPropertyByName(attribute + "_xml") || object.HasPropertyByName(attribute))
+        return attribute;
+    if (const auto kind = forest::plan::KindOfXmlElement(element))
+        if (const forest::plan::PlanAttribute* row = forest::plan::FindByXml(*kind, attribute);
+            row && !row->property.empty())
+            return row->property;
+    return attribute;
+}
+
+/// Whether the attribute is the stand group's designation, which the format writes without the blanks the model
+/// pads a designation of one character with.
+bool IsGroupDesignation(const std::string& element, const std::string& attribute)
+{
+    const forest::plan::PlanAttribute* designation = forest::plan::DesignationOf(forest::plan::ElementKind::StandGroup);
+    return element == forest::plan::XmlElement(forest::plan::ElementKind::StandGroup) && designation &&
+           attribute == designation->xml;
 }
 
 /**
@@ -75,12 +93,12 @@ const std::vector<TExportLHCtoXML::DescriptiveAttribute>& TExportLHCtoXML::Descr
     return CachedPlan(m_descriptivePlans, element, object, [&](Txs_Attribute* attribute) {
         DescriptiveAttribute entry;
         entry.attribute = attribute;
-        entry.name = ModelPropertyName(element->GetName(), attribute->GetName());
+        entry.name = ModelPropertyName(object, element->GetName(), attribute->GetName());
         entry.xmlName = entry.name + "_xml";
         entry.info = forestplan::PublishedProperty(object, entry.xmlName);
         if (!entry.info)
             entry.info = forestplan::PublishedProperty(object, entry.name);
-        entry.withoutBlanks = entry.name == "PSK";
+        entry.withoutBlanks = IsGroupDesignation(element->GetName(), attribute->GetName());
         return entry;
     });
 }

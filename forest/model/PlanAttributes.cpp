@@ -684,6 +684,53 @@ const PlanAttribute* FindByXml(ElementKind kind, std::string_view attribute)
     return nullptr;
 }
 
+std::optional<ElementKind> KindOfXmlElement(std::string_view element)
+{
+    if (element.empty())
+        return std::nullopt;
+    for (const KindNames& names : kKinds)
+        if (element == names.xml)
+            return names.kind;
+    return std::nullopt;
+}
+
+const PlanAttribute* DesignationOf(ElementKind kind)
+{
+    // The property of each kind that tells its elements apart; the formats name it each in their own way.
+    struct Designation
+    {
+        ElementKind kind;
+        const char* property;
+    };
+    static constexpr Designation kDesignations[] = {
+        {K::Unit, "LHC_KOD"},
+        {K::Compartment, "ODD"},
+        {K::SubCompartment, "DIL"},
+        {K::Stand, "POR"},
+        {K::Category, "KATEGORIE"},
+        {K::SpecialStatus, "ZVL_STATUT"},
+        {K::StandGroup, "PSK"},
+        {K::Storey, "ETAZ"},
+        {K::Afforestation, "ZAL_DR"},
+        {K::Species, "DR_ZKR"},
+        {K::Damage, "POSKOZ_D"},
+        {K::NonForest, "BZL"},
+        {K::OtherLand, "JP"},
+        {K::OtherArea, "OST"},
+        {K::Manager, "KOD"},
+        {K::Owner, "MAJ_KOD_C"},
+        {K::ManagementSet, "CISLO_HS"},
+        {K::OrganisationLevel1, "Kod"},
+        {K::OrganisationLevel2, "Kod"},
+        {K::ProtectedForest, "SCHU_KOD"},
+        {K::MzdRule, "CISLO_HS"},
+    };
+    for (const Designation& designation : kDesignations)
+        if (designation.kind == kind)
+            return FindByProperty(kind, designation.property);
+    return nullptr;
+}
+
 std::string_view ColumnOf(std::string_view tableDotColumn)
 {
     const std::size_t dot = tableDotColumn.find('.');

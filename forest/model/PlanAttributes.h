@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,14 @@ std::vector<const PlanAttribute*> FindByRur98(std::string_view tableDotColumn);
 
 /// The row of a kind's XML attribute (letter case as written); null when there is none.
 const PlanAttribute* FindByXml(ElementKind kind, std::string_view attribute);
+
+/// The kind whose XML element is `element` ("POR"; letter case as written); none for the elements of maps, parcels
+/// and the file's frame.
+std::optional<ElementKind> KindOfXmlElement(std::string_view element);
+
+/// The row whose value tells an element from its siblings ("ODD" of a compartment, "DR_ZKR" of a species): the
+/// readers name the element they build by it, the writers the element they report on.
+const PlanAttribute* DesignationOf(ElementKind kind);
 
 /// The column of a "TABLE.Column" name ("Column"); the whole name when it holds no dot.
 std::string_view ColumnOf(std::string_view tableDotColumn);

@@ -201,6 +201,37 @@ TEST(PlanAttributeTable, TheXmlNamesAreTheAttributesOfThePlansElementsInTheDtd)
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
+// The XML's readers build an element named by its designation and dispatch on its tag: a kind without one would be
+// read without a name, and a tag answering the wrong kind would fill the wrong class.
+TEST(PlanAttributeTable, EachKindHasADesignationAndItsElementAnswersIt)
+{
+    const auto dtd = DtdAttributes();
+    std::vector<std::string> faults;
+    for (int i = 0; i <= static_cast<int>(ElementKind::MzdRule); ++i)
+    {
+        const auto kind = static_cast<ElementKind>(i);
+        const std::string name(forest::plan::KindName(kind));
+        const PlanAttribute* designation = forest::plan::DesignationOf(kind);
+        if (!designation || designation->kind != kind)
+        {
+            faults.push_back(name + ": no designation");
+            continue;
+        }
+        const std::string element(forest::plan::XmlElement(kind));
+        if (element.empty())
+            continue;
+        if (forest::plan::KindOfXmlElement(element) != kind)
+            faults.push_back(name + ": its element " + element + " answers another kind");
+        // Every kind the XML has an element for carries its designation there.
+        if (designation->xml.empty() || !dtd.count(element) || !dtd.at(element).count(designation->xml))
+            faults.push_back(name + ": the designation is no attribute of " + element);
+    }
+    for (const char* other : {"", "KLO", "ODD_OBRAZ", "por", "Trumo"})
+        if (forest::plan::KindOfXmlElement(other))
+            faults.push_back(std::string("a kind for the element \"") + other + "\"");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
 TEST(PlanAttributeTable, TheFstNamesAreColumnsTheStandardsReaderKnows)
 {
     std::set<std::string> known;
