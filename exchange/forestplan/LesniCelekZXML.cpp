@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,21 @@ void ShowFailure(const std::string& prefix, TElement& element)
 /// and dropped as empty when the unit is written). An empty value leaves the new element's own.
 void FillRenamed(TObecnyLesniPrvek& element, const XmlElement& xml, forest::plan::ElementKind kind)
 {
-    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
+    // The rows whose XML name is not their property's, found once: every element read asks.
+    static const std::map<forest::plan::ElementKind, std::vector<const forest::plan::PlanAttribute*>> renamed = [] {
+        std::map<forest::plan::ElementKind, std::vector<const forest::plan::PlanAttribute*>> rows;
+        for (const forest::plan::PlanAttribute& row : forest::plan::PlanAttributes())
+            if (!row.property.empty() && !row.xml.empty() && !SameName(row.property, row.xml))
+                rows[row.kind].push_back(&row);
+        return rows;
+    }();
+    const auto rows = renamed.find(kind);
+    if (rows == renamed.end())
+        return;
+    for (const forest::plan::PlanAttribute* row : rows->second)
     {
-        if (row->property.empty() || row->xml.empty() || SameName(row->property, row->xml) || !xml.Has(row->xml) ||
-            GetPropIndex(&element, row->xml + "_XML") >= 0 || GetPropIndex(&element, row->xml) >= 0)
+        if (!xml.Has(row->xml) || GetPropIndex(&element, row->xml + "_XML") >= 0 ||
+            GetPropIndex(&element, row->xml) >= 0)
             continue;
         if (const std::string value = xml.Value(row->xml); !value.empty())
             SetPropStringByName(&element, row->property, value);

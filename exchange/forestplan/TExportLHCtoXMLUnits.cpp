@@ -5,6 +5,7 @@
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/RuleSets.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TEtaz.h"
@@ -35,12 +36,24 @@
 #include <utility>
 #include <variant>
 
+namespace {
+
+using forest::plan::ElementKind;
+
+/// The element the format writes an element of the kind as (a stand as POR).
+std::string Tag(ElementKind kind)
+{
+    return std::string(forest::plan::XmlElement(kind));
+}
+
+} // namespace
+
 // --- Descriptive source ---
 
 void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
 {
     (void)lhc;
-    TDTDModelElement* odd = Element("ODD");
+    TDTDModelElement* odd = Element(Tag(ElementKind::Compartment));
     // A unit walked before (an earlier export) stands on its last compartment: the file starts from the first.
     m_lesniCelek->ZpetNaPrvniOddeleni();
     // The management-set rules are gathered from the stands again and expanded after the walk; what an earlier
@@ -125,8 +138,9 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
 void TExportLHCtoXML::WriteSubCompartmentsRUR(TDTDModelElement* odd, TOddeleni& compartment,
                                               const std::string& designation)
 {
-    TDTDModelElement* dil = Element("DIL");
-    if (!dil || !odd->HasChild("DIL"))
+    const std::string tag = Tag(ElementKind::SubCompartment);
+    TDTDModelElement* dil = Element(tag);
+    if (!dil || !odd->HasChild(tag))
         return;
     TEntity* subCompartments = compartment.GetDilecMN();
     for (int i = 0; subCompartments && i < subCompartments->ElementsCount(); ++i)
@@ -159,8 +173,9 @@ void TExportLHCtoXML::WriteSubCompartmentsRUR(TDTDModelElement* odd, TOddeleni& 
 
 void TExportLHCtoXML::WriteStandsRUR(TDTDModelElement* dil, TElement& subCompartment, const std::string& designation)
 {
-    TDTDModelElement* por = Element("POR");
-    if (!por || !dil->HasChild("POR"))
+    const std::string tag = Tag(ElementKind::Stand);
+    TDTDModelElement* por = Element(tag);
+    if (!por || !dil->HasChild(tag))
         return;
     TEntity* stands = static_cast<TDilec&>(subCompartment).GetPorostMN();
     for (int i = 0; stands && i < stands->ElementsCount(); ++i)
@@ -187,24 +202,25 @@ void TExportLHCtoXML::WriteStandsRUR(TDTDModelElement* dil, TElement& subCompart
 
 void TExportLHCtoXML::WriteStandContentRUR(TDTDModelElement* por, TPorost& stand, const std::string& designation)
 {
-    if (TDTDModelElement* kat = Element("KAT"); kat && por->HasChild("KAT"))
+    if (TDTDModelElement* kat = Element(Tag(ElementKind::Category)); kat && por->HasChild(Tag(ElementKind::Category)))
         forestplan::ForEachChild(stand.GetKategorie1MN(), [&](TElement& category) {
             kat->ClearAttributeValues();
             FillDescriptive(kat, category);
             WriteStartTag(kat);
             WriteEndTag(kat);
         });
-    if (TDTDModelElement* psk = Element("PSK"); psk && por->HasChild("PSK"))
+    if (TDTDModelElement* psk = Element(Tag(ElementKind::StandGroup));
+        psk && por->HasChild(Tag(ElementKind::StandGroup)))
         forestplan::ForEachChild(stand.GetPorostniSkupinaMN(),
                                  [&](TElement& group) { WriteStandGroupRUR(psk, group, designation); });
-    WriteLandRecordsRUR(por, stand.GetBezlesiMN(), "BZL", designation);
-    WriteLandRecordsRUR(por, stand.GetJinyPozemekMN(), "JP", designation);
-    WriteLandRecordsRUR(por, stand.GetOstatniMN(), "OP", designation);
+    WriteLandRecordsRUR(por, stand.GetBezlesiMN(), Tag(ElementKind::NonForest), designation);
+    WriteLandRecordsRUR(por, stand.GetJinyPozemekMN(), Tag(ElementKind::OtherLand), designation);
+    WriteLandRecordsRUR(por, stand.GetOstatniMN(), Tag(ElementKind::OtherArea), designation);
 }
 
 void TExportLHCtoXML::WriteStandGroupRUR(TDTDModelElement* psk, TElement& group, const std::string& designation)
 {
-    const std::string name = GetPropStringByName(&group, "PSK");
+    const std::string name = GetPropStringByName(&group, forest::plan::DesignationOf(ElementKind::StandGroup)->property);
     const std::string groupDesignation = designation + " " + name;
     m_prlString = groupDesignation;
     Tgis_PorostniSkupina* graphic = nullptr;
@@ -215,6 +231,8 @@ void TExportLHCtoXML::WriteStandGroupRUR(TDTDModelElement* psk, TElement& group,
             SetErrorText("G PSK Error: " + groupDesignation);
     }
     FillDescriptive(psk, group);
+    // The group's symbol is the format's own: no property keeps it, it is drawn from the enterprise's map or from the
+    // ages and stocking of the group's storeys.
     if (Txs_Attribute* symbol = psk->GetAttributes()->FindAttribute("PSK_ZNACKA"))
     {
         if (m_trumo)
@@ -239,12 +257,16 @@ void TExportLHCtoXML::WriteStandGroupRUR(TDTDModelElement* psk, TElement& group,
 
 void TExportLHCtoXML::WriteStoreys(TDTDModelElement* psk, TElement& group)
 {
-    TDTDModelElement* etz = Element("ETZ");
-    if (!etz || !psk->HasChild("ETZ"))
+    const std::string tag = Tag(ElementKind::Storey);
+    TDTDModelElement* etz = Element(tag);
+    if (!etz || !psk->HasChild(tag))
         return;
-    TDTDModelElement* zal = Allows(etz, "ZAL") ? Element("ZAL") : nullptr;
-    TDTDModelElement* drv = Allows(etz, "DRV") ? Element("DRV") : nullptr;
-    TDTDModelElement* pos = drv && Allows(drv, "POS") ? Element("POS") : nullptr;
+    const std::string zalTag = Tag(ElementKind::Afforestation);
+    const std::string drvTag = Tag(ElementKind::Species);
+    const std::string posTag = Tag(ElementKind::Damage);
+    TDTDModelElement* zal = Allows(etz, zalTag) ? Element(zalTag) : nullptr;
+    TDTDModelElement* drv = Allows(etz, drvTag) ? Element(drvTag) : nullptr;
+    TDTDModelElement* pos = drv && Allows(drv, posTag) ? Element(posTag) : nullptr;
     forestplan::ForEachChild(static_cast<TPorostniSkupina&>(group).GetEtazMN(), [&](TElement& storeyElement) {
         auto* storey = dynamic_cast<TEtaz*>(&storeyElement);
         if (!storey)
@@ -276,12 +298,15 @@ void TExportLHCtoXML::WriteStoreys(TDTDModelElement* psk, TElement& group)
 void TExportLHCtoXML::WriteLandRecordsRUR(TDTDModelElement* por, TEntity* records, const std::string& kind,
                                           const std::string& designation)
 {
+    const auto landKind = forest::plan::KindOfXmlElement(kind);
     TDTDModelElement* element = Element(kind);
-    if (!element || !por->HasChild(kind))
+    if (!element || !por->HasChild(kind) || !landKind)
         return;
     const std::string outline = kind + "_OBRAZ";
+    // The land's number, by the name the format gives it: the models publish it under that name too.
+    const std::string numberName = forest::plan::DesignationOf(*landKind)->xml;
     forestplan::ForEachChild(records, [&](TElement& record) {
-        const std::string number = GetPropStringByName(&record, kind);
+        const std::string number = GetPropStringByName(&record, numberName);
         const std::string recordDesignation = designation + " " + number;
         m_prlString = recordDesignation;
         FillDescriptive(element, record);
@@ -308,13 +333,13 @@ void TExportLHCtoXML::WriteCodeSetRows(TDTDModelElement* lhc)
     TCiselMevra* codeSets = m_lesniCelek->GetCiselMevra();
     if (!codeSets)
         return;
-    WriteRows(lhc, "HS", codeSets->GetCisHs());
-    WriteRows(lhc, "OU1", codeSets->GetOrgUr1());
-    WriteRows(lhc, "OU2", codeSets->GetOrgUr2());
-    WriteRows(lhc, "SCHU", codeSets->GetCisSCHU());
-    if (Allows(lhc, "MZD") && forestplan::RozvinoutMZD())
+    WriteRows(lhc, Tag(ElementKind::ManagementSet), codeSets->GetCisHs());
+    WriteRows(lhc, Tag(ElementKind::OrganisationLevel1), codeSets->GetOrgUr1());
+    WriteRows(lhc, Tag(ElementKind::OrganisationLevel2), codeSets->GetOrgUr2());
+    WriteRows(lhc, Tag(ElementKind::ProtectedForest), codeSets->GetCisSCHU());
+    if (Allows(lhc, Tag(ElementKind::MzdRule)) && forestplan::RozvinoutMZD())
         codeSets->RozvinMZDHospSoub();
-    WriteRows(lhc, "MZD", codeSets->GetMZDHospSoub());
+    WriteRows(lhc, Tag(ElementKind::MzdRule), codeSets->GetMZDHospSoub());
 }
 
 void TExportLHCtoXML::WriteRows(TDTDModelElement* lhc, const std::string& name, TEntity* rows)
@@ -334,7 +359,7 @@ void TExportLHCtoXML::WriteRows(TDTDModelElement* lhc, const std::string& name, 
 void TExportLHCtoXML::WriteCompartmentsGraphic(TDTDModelElement* lhc)
 {
     (void)lhc;
-    TDTDModelElement* odd = Element("ODD");
+    TDTDModelElement* odd = Element(Tag(ElementKind::Compartment));
     TOwnerEntity* compartments = m_forestModel->GetOddeleniList();
     for (int i = 0; i < compartments->ElementsCount(); ++i)
     {
@@ -357,8 +382,9 @@ void TExportLHCtoXML::WriteCompartmentsGraphic(TDTDModelElement* lhc)
 
 void TExportLHCtoXML::WriteSubCompartmentsGraphic(TDTDModelElement* odd, Tgis_ForestUnit& compartment)
 {
-    TDTDModelElement* dil = Element("DIL");
-    if (!dil || !odd->HasChild("DIL"))
+    const std::string tag = Tag(ElementKind::SubCompartment);
+    TDTDModelElement* dil = Element(tag);
+    if (!dil || !odd->HasChild(tag))
         return;
     const std::string compartmentNumber = m_prlString;
     forestplan::ForEachChild(static_cast<Tgis_ItemsForestUnit&>(compartment).GetItems(), [&](TElement& element) {
@@ -372,7 +398,7 @@ void TExportLHCtoXML::WriteSubCompartmentsGraphic(TDTDModelElement* odd, Tgis_Fo
         WriteStartTag(dil);
         if (Allows(dil, "DIL_OBRAZ"))
             WriteUnitOutline("DIL_OBRAZ", subCompartment, "DIL: " + designation + " No geometry");
-        if (Allows(dil, "POR"))
+        if (Allows(dil, Tag(ElementKind::Stand)))
             WriteStandsGraphic(dil, *subCompartment, designation);
         WriteEndTag(dil);
     });
@@ -382,7 +408,7 @@ void TExportLHCtoXML::WriteStandsGraphic(TDTDModelElement* dil, Tgis_ForestUnit&
                                          const std::string& designation)
 {
     (void)dil;
-    TDTDModelElement* por = Element("POR");
+    TDTDModelElement* por = Element(Tag(ElementKind::Stand));
     forestplan::ForEachChild(static_cast<Tgis_ItemsForestUnit&>(subCompartment).GetItems(), [&](TElement& element) {
         auto* stand = dynamic_cast<Tgis_Porost*>(&element);
         if (!stand)
@@ -396,10 +422,11 @@ void TExportLHCtoXML::WriteStandsGraphic(TDTDModelElement* dil, Tgis_ForestUnit&
             std::int64_t number = 0;
             if (!group || !forestplan::FirstNumberIn(group->GetName(), number) || number >= 100000)
                 return;
-            const char* kind = number < m_bzlValue  ? "PSK"
-                               : number < m_jpValue ? "BZL"
-                               : number < m_opValue ? "JP"
-                                                    : "OP";
+            // The map tells the kinds of areas apart by the ranges of their numbers.
+            const std::string kind = Tag(number < m_bzlValue ? ElementKind::StandGroup
+                                         : number < m_jpValue ? ElementKind::NonForest
+                                         : number < m_opValue ? ElementKind::OtherLand
+                                                              : ElementKind::OtherArea);
             TDTDModelElement* element = Allows(por, kind) ? Element(kind) : nullptr;
             if (!element)
                 return;
@@ -408,7 +435,7 @@ void TExportLHCtoXML::WriteStandsGraphic(TDTDModelElement* dil, Tgis_ForestUnit&
             m_forestModel->SetActualSkupina(group);
             FillGraphic(element, *group);
             WriteStartTag(element);
-            const std::string outline = std::string(kind) + "_OBRAZ";
+            const std::string outline = kind + "_OBRAZ";
             if (Allows(element, outline))
                 WriteGroupOutline(outline, group, groupDesignation);
             WriteEndTag(element);

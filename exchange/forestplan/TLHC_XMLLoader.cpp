@@ -4,6 +4,7 @@
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"
 #include "exchange/forestplan/ForestPlanRules.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TLesniCelek.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/MessagePump.h"
@@ -446,11 +447,15 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
 {
     TLesniCelek* unit = m_lesniCelek.Get();
     forest_sources::TOvr98* modul = m_prepared && unit == m_prepared->celek.get() ? m_prepared->modul.get() : nullptr;
-    if (tag == "OP")
+    using forest::plan::ElementKind;
+    const std::optional<ElementKind> kind = forest::plan::KindOfXmlElement(tag);
+    // Other areas are read under the model's name for them, which older files give their element too.
+    static const std::string otherAreas = forest::plan::DesignationOf(ElementKind::OtherArea)->property;
+    if (kind == ElementKind::OtherArea)
     {
         XmlElement other = element;
-        other.Rename("OST", "OP", "OST");
-        Dispatch("OST", other);
+        other.Rename(otherAreas, forest::plan::DesignationOf(ElementKind::OtherArea)->xml, otherAreas);
+        Dispatch(otherAreas, other);
         return;
     }
     if (tag == "CES")
@@ -465,89 +470,90 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
         ReadParcelPoint();
     else if (tag == "L_KN_KAT")
         ReadCadastralLine(element);
-    else if (tag == "LHC")
+    else if (kind == ElementKind::Unit)
     {
         if (unit)
             m_failedValues += forestplan::NactiLHCzXML(element, *unit, modul);
         ReadLHC(element);
     }
-    else if (tag == "ODD")
+    else if (kind == ElementKind::Compartment)
     {
         if (unit)
             m_failedValues += forestplan::NactiOddeleniZXML(element, *unit, modul);
         ReadODD(element);
     }
-    else if (tag == "DIL")
+    else if (kind == ElementKind::SubCompartment)
     {
         if (unit)
             m_failedValues += forestplan::NactiDilecZXML(element, *unit);
         ReadDIL(element);
     }
-    else if (tag == "POR")
+    else if (kind == ElementKind::Stand)
     {
         if (unit)
             m_failedValues += forestplan::NactiPorostZXML(element, *unit);
         ReadPOR(element);
     }
-    else if (tag == "KAT")
+    else if (kind == ElementKind::Category)
     {
         if (unit)
             m_failedValues += forestplan::NactiKategoriiZXML(element, *unit);
     }
-    else if (tag == "ZAL")
+    else if (kind == ElementKind::Afforestation)
     {
         if (unit)
             m_failedValues += forestplan::NactiZalesneniZXML(element, *unit);
     }
-    else if (tag == "DRV")
+    else if (kind == ElementKind::Species)
     {
         if (unit)
             m_failedValues += forestplan::NactiDrevinuZXML(element, *unit);
     }
-    else if (tag == "POS")
+    else if (kind == ElementKind::Damage)
     {
         if (unit)
             m_failedValues += forestplan::NactiPoskozeniZXML(element, *unit);
     }
-    else if (tag == "ETZ")
+    else if (kind == ElementKind::Storey)
     {
         if (unit)
             m_failedValues += forestplan::NactiEtazZXML(element, *unit);
         ReadETZ(element);
     }
-    else if (tag == "PSK" || tag == "BZL" || tag == "JP" || tag == "OST")
+    else if (kind == ElementKind::StandGroup || kind == ElementKind::NonForest || kind == ElementKind::OtherLand ||
+             tag == otherAreas)
     {
         if (unit)
         {
-            if (tag == "PSK")
+            if (kind == ElementKind::StandGroup)
                 m_failedValues += forestplan::NactiSkupinuZXML(element, *unit);
-            else if (tag == "BZL")
+            else if (kind == ElementKind::NonForest)
                 m_failedValues += forestplan::NactiBezlesiZXML(element, *unit);
-            else if (tag == "JP")
+            else if (kind == ElementKind::OtherLand)
                 m_failedValues += forestplan::NactiJinyPozemekZXML(element, *unit);
             else
                 m_failedValues += forestplan::NactiOstatniZXML(element, *unit);
         }
         ReadGroup(tag, element);
     }
-    else if (tag == "HS" || tag == "SCHU")
+    else if (kind == ElementKind::ManagementSet || kind == ElementKind::ProtectedForest)
     {
-        if (unit && tag == "HS")
+        if (unit && kind == ElementKind::ManagementSet)
             m_failedValues += forestplan::NactiHospodarskySouborZXML(element, *unit);
         else if (unit)
             m_failedValues += forestplan::NactiSCHUzXML(element, *unit);
         m_mode = Mode::Off;
     }
-    else if (tag == "MZD")
+    else if (kind == ElementKind::MzdRule)
     {
         if (unit)
             m_failedValues += forestplan::NactiMZDzXML(element, *unit);
         m_mode = Mode::Off;
     }
-    else if (tag == "OU1" || tag == "OU2")
+    else if (kind == ElementKind::OrganisationLevel1 || kind == ElementKind::OrganisationLevel2)
     {
         if (unit)
-            forestplan::NactiOrganizacniUrovenZXML(element, *unit, tag == "OU1" ? 1 : 2);
+            forestplan::NactiOrganizacniUrovenZXML(element, *unit, kind == ElementKind::OrganisationLevel1 ? 1 : 2);
         m_mode = Mode::Off;
     }
     else if (tag == "KBO" || tag == "KLO" || tag == "KPO" || tag == "KTO")
@@ -564,12 +570,23 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
 
 // --- Units ---
 
+namespace {
+
+/// The attribute naming an element of the kind in the file.
+std::string_view DesignationName(forest::plan::ElementKind kind)
+{
+    const forest::plan::PlanAttribute* designation = forest::plan::DesignationOf(kind);
+    return designation ? std::string_view(designation->xml) : std::string_view();
+}
+
+} // namespace
+
 void TLHC_XMLLoader::ReadLHC(const XmlElement& element)
 {
     m_mode = Mode::Off;
     if (Tgis_ForestModel* model = m_lhcModel.Get())
     {
-        model->SetActualLHC(model->FindOrCreateLHC(element.Integer("LHC_KOD")));
+        model->SetActualLHC(model->FindOrCreateLHC(element.Integer(DesignationName(forest::plan::ElementKind::Unit))));
         model->FindOrCreateLS(1);
     }
 }
@@ -578,14 +595,14 @@ void TLHC_XMLLoader::ReadODD(const XmlElement& element)
 {
     m_mode = Mode::Off;
     if (Tgis_ForestModel* model = m_lhcModel.Get())
-        model->FindOrCreateOddeleni(element.Integer("ODD"));
+        model->FindOrCreateOddeleni(element.Integer(DesignationName(forest::plan::ElementKind::Compartment)));
     kernel::PumpMessages();
 }
 
 void TLHC_XMLLoader::ReadDIL(const XmlElement& element)
 {
     m_mode = Mode::Off;
-    const std::string dil = element.Value("DIL");
+    const std::string dil = element.Value(DesignationName(forest::plan::ElementKind::SubCompartment));
     if (dil.empty() || !IsLetter(dil[0]))
     {
         m_missingSubCompartment = true;
@@ -605,7 +622,7 @@ void TLHC_XMLLoader::ReadPOR(const XmlElement& element)
     Tgis_ForestModel* model = m_lhcModel.Get();
     if (!model)
         return;
-    std::string name = element.Value("POR");
+    std::string name = element.Value(DesignationName(forest::plan::ElementKind::Stand));
     if (name.empty())
         name = "a";
     if (m_missingSubCompartment)

@@ -1,6 +1,7 @@
 #include "forest/model/PlanAttributes.h"
 
 #include <cctype>
+#include <map>
 #include <utility>
 
 namespace forest::plan {
@@ -725,10 +726,15 @@ const PlanAttribute* DesignationOf(ElementKind kind)
         {K::ProtectedForest, "SCHU_KOD"},
         {K::MzdRule, "CISLO_HS"},
     };
-    for (const Designation& designation : kDesignations)
-        if (designation.kind == kind)
-            return FindByProperty(kind, designation.property);
-    return nullptr;
+    // Found once: the readers ask for every element they read.
+    static const std::map<ElementKind, const PlanAttribute*> rows = [] {
+        std::map<ElementKind, const PlanAttribute*> found;
+        for (const Designation& designation : kDesignations)
+            found[designation.kind] = FindByProperty(designation.kind, designation.property);
+        return found;
+    }();
+    const auto row = rows.find(kind);
+    return row == rows.end() ? nullptr : row->second;
 }
 
 std::string_view ColumnOf(std::string_view tableDotColumn)
