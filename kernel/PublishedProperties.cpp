@@ -80,6 +80,24 @@ bool TryIntegerText(std::string_view text, std::int64_t& value)
                                       std::numeric_limits<std::int32_t>::max(), value);
 }
 
+// The texts kernel::FloatToStr gives a value that is no finite number: a property written out that way must read
+// back as it was, not be refused.
+bool ReadSpecialReal(std::string_view text, double& value)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    const std::string_view word = text.substr(first, last - first + 1);
+    if (kernel::SameText(word, "NAN"))
+        value = std::numeric_limits<double>::quiet_NaN();
+    else if (kernel::SameText(word, "INF") || kernel::SameText(word, "+INF"))
+        value = std::numeric_limits<double>::infinity();
+    else if (kernel::SameText(word, "-INF"))
+        value = -std::numeric_limits<double>::infinity();
+    else
+        return false;
+    return true;
+}
+
 // Reals read with either decimal separator, as kernel::StrToExtended reads them: files written on a machine set to
 // "," are read on one set to "." and back.
 bool TryRealText(std::string_view text, double& value)
@@ -89,6 +107,8 @@ bool TryRealText(std::string_view text, double& value)
         value = 0;
         return true;
     }
+    if (ReadSpecialReal(text, value))
+        return true;
     if (!kernel::StringIsFloat(text))
         return false;
     value = kernel::StrToExtended(text);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -299,7 +300,10 @@ TEST(PropertyByName, NumbersAreReadOrRefusedNeverTakenAsZero)
         {"real_two_points", "Ratio", "1.2.3", false, 0},
         {"real_dash", "Ratio", "-", false, 0},
         {"real_bare_exponent", "Ratio", "1E", false, 0},
-        {"real_not_a_number", "Ratio", "NAN", false, 0},
+        {"real_infinity", "Ratio", " INF ", true, std::numeric_limits<double>::infinity()},
+        {"real_minus_infinity", "Ratio", "-inf", true, -std::numeric_limits<double>::infinity()},
+        {"real_nan_word", "Ratio", "NANA", false, 0},
+        {"real_infinite_word", "Ratio", "INFINITY", false, 0},
     };
     testsupport::ScopedRecordingNotifier notifier;
     ScopedDecimalSeparator comma(',');
@@ -332,6 +336,31 @@ TEST(PropertyByName, NumbersAreReadOrRefusedNeverTakenAsZero)
             EXPECT_EQ(probe->ratio, 4.5);
         }
     }
+}
+
+TEST(PropertyByName, ARealThatIsNoFiniteNumberReadsBackAsItWasWritten)
+{
+    // The text of such a value is what the property gives when it is written out (a project file); reading it back
+    // must restore the value, not refuse it.
+    testsupport::ScopedRecordingNotifier notifier;
+    auto probe = MakeElement<TPropertyProbe>();
+    const kernel::PropertyList& list = kernel::PropertiesOf(probe->ClassType());
+    const kernel::PropInfo* info = list.At(list.IndexOf("Ratio"));
+    ASSERT_NE(info, nullptr);
+    for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()})
+    {
+        probe->ratio = value;
+        const std::string text = kernel::FloatToStr(probe->ratio);
+        probe->ratio = 4.5;
+        SetPropByString(probe.get(), info, text);
+        SCOPED_TRACE(text);
+        if (std::isnan(value))
+            EXPECT_TRUE(std::isnan(probe->ratio));
+        else
+            EXPECT_EQ(probe->ratio, value);
+    }
+    EXPECT_TRUE(notifier->GetShown().empty());
 }
 
 TEST(PropertyByName, NamesIgnoreTheCaseOfAsciiLettersOnly)
