@@ -1,5 +1,6 @@
 #include "forest/sources/Rur98Layout.h"
 
+#include "forest/model/PlanAttributes.h"
 #include "forest/sources/TOvr98.h"
 #include "platform/Text.h"
 
@@ -15,7 +16,8 @@ namespace {
 using platform::db::FieldDef;
 using platform::db::FieldType;
 
-/// A column under construction: the name is also its property until said otherwise.
+/// A column under construction: the name is also its property until said otherwise, or until the plan's table
+/// names the property the column holds (see `PropertiesFromThePlansTable`).
 class Col
 {
 public:
@@ -132,9 +134,9 @@ std::vector<Column> Land(const std::string& prefix, const std::string& numberPro
         T("MAJ_KOD", 10).Prop("").Use(kWrite).Br(),
         I("MAJ_DRUH").Prop("").Use(kWrite).Br(),
         I("KU_KOD").Br(),
-        I("LES_URAD").Prop("LLES_URAD").Br(),
+        I("LES_URAD").Br(),
         R(prefix + "_P0").Prop(prefix + "_P0").Br(),
-        R(prefix + "_P").Prop("Plocha").Br(),
+        R(prefix + "_P").Br(),
         R(prefix + "_V").Prop(prefix + "_V").Br(),
         I("KVAL_P").Br(),
         I("POT_VLAST").Br(),
@@ -150,6 +152,27 @@ bool IsNewColour(std::set<std::string>& seen, std::string colour)
     for (char& c : colour)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return seen.insert(std::move(colour)).second;
+}
+
+/// The property of the plan's attribute kept in the column; empty when the plan's table names none.
+std::string PlansProperty(const std::string& table, const std::string& column)
+{
+    for (const forest::plan::PlanAttribute* row : forest::plan::FindByRur98(table + "." + column))
+        if (!row->property.empty())
+            return row->property;
+    return {};
+}
+
+/// The property of every column still named as its column takes the property the plan's table gives the
+/// column, so that the names of the model and of the set are paired in one place. A property said here stays: a
+/// column the loader and saver treat by hand says "none", and the further species of an MZD rule name the first's.
+void PropertiesFromThePlansTable(std::vector<TableLayout>& tables)
+{
+    for (TableLayout& table : tables)
+        for (Column& column : table.columns)
+            if (column.property == column.name)
+                if (std::string property = PlansProperty(table.name, column.name); !property.empty())
+                    column.property = std::move(property);
 }
 
 std::vector<TableLayout> MakeTables()
@@ -169,7 +192,7 @@ std::vector<TableLayout> MakeTables()
                           T("LHC_NAZ", kGeneral),
                           T("LHP_OD", 10),
                           T("LHP_DO", 10),
-                          T("Puv_Dat", 10).Prop("PUVOD_DAT"),
+                          T("Puv_Dat", 10),
                           I("ETAT_TO"),
                           I("ETAT_TV"),
                           I("ETAT"),
@@ -211,13 +234,13 @@ std::vector<TableLayout> MakeTables()
                                T("LES_OBL", 10).Br(),
                                T("LES_PODOBL", 10).Br(),
                                I("KAT_SPEC").Br(),
-                               T("ZVL_STATUS", 10).Prop("ZVL_STATUT").Br("ZVL_STATUT_br"),
+                               T("ZVL_STATUS", 10).Br("ZVL_STATUT_br"),
                                I("ORG_UROVEN1").Prop("").Br(),
                                I("ORG_UROVEN2").Prop("").Br(),
                                I("ORG_UROVEN3").Prop("").Br(),
                                T("SDR_POR", 10).Br(),
                                T("DRUH_POZ", 10).Br(),
-                               T("OLH", 10).Prop("OLH_98").Br(),
+                               T("OLH", 10).Br(),
                                T("Vyb_Les", 10).Gated(Edition::Vyberu),
                                I("BezPrir").Gated(Edition::Vyberu),
                                T("ZONACE", 10).Gated(Edition::Zonace),
@@ -227,11 +250,11 @@ std::vector<TableLayout> MakeTables()
 
     TableLayout porPozn{"POR_POZN", Database::Data, "POROST", "POR_POZN", "VAZBA", {}, Linkage()};
     porPozn.columns.front().property = "";
-    porPozn.columns.push_back(T("Poznamka", static_cast<int>(kTextPieceLength)).Prop("POR_TEXT").Br());
+    porPozn.columns.push_back(T("Poznamka", static_cast<int>(kTextPieceLength)).Br());
     tables.push_back(std::move(porPozn));
 
     TableLayout prekryv{"PREKRYV", Database::Data, "POROST", "PREKRYV", "VAZBA", {}, Linkage()};
-    prekryv.columns.push_back(T("KTG_STR", 4).Prop("KATEGORIE").Br());
+    prekryv.columns.push_back(T("KTG_STR", 4).Br());
     tables.push_back(std::move(prekryv));
 
     // The data module makes ZvlSt itself with real link columns and this key.
@@ -247,7 +270,7 @@ std::vector<TableLayout> MakeTables()
     TableLayout ps{"PS", Database::Data, "POROST", "PS", "VAZBA", {}, Linkage()};
     Append(ps.columns, {
                            T("PSK", 3).Br(),
-                           I("LES_URAD").Prop("LLES_URAD").Br(),
+                           I("LES_URAD").Br(),
                            I("KU_KOD").Br(),
                            I("PRIB_VZD").Br(),
                            I("CIL_HS").Optional().Br(),
@@ -256,23 +279,23 @@ std::vector<TableLayout> MakeTables()
                            T("Terenni_skupina", 10).Br(),
                            I("Uzivatel").Br(),
                            I("HOSP_ZP").Br(),
-                           R("PSK_P").Prop("Plocha").Br(),
+                           R("PSK_P").Br(),
                            R("PSK_P0").Br(),
                            R("PSK_V").Br(),
                            I("KVAL_P").Br(),
                            I("POT_VLAST").Br(),
                            T("SKUPPARC", 20).Br(),
                            T("DAN", 10).Br(),
-                           T("TXTNEPIS", kGeneral).Prop("TxtNepis").Br(),
-                           I("PocCasti").Prop("PocetCasti"),
+                           T("TXTNEPIS", kGeneral).Br(),
+                           I("PocCasti"),
                            T("StareOzn", 10).Optional().Br(),
-                           T("CISLO_TEL", kCodes).Prop("CISLO_TEL_XML").Optional(),
+                           T("CISLO_TEL", kCodes).Optional(),
                            T("Face", 10).Gated(Edition::Lokalit),
                            T("BotanLok", 10).Gated(Edition::Lokalit),
                            T("ZoolLok", 10).Gated(Edition::Lokalit),
                            T("StupPrir", 10).Gated(Edition::Lokalit),
                            T("TypManag", 10).Gated(Edition::LokalitOrTypManag),
-                           T("PrirStan", 10).Prop("KodPrirStan").Gated(Edition::Zonace),
+                           T("PrirStan", 10).Gated(Edition::Zonace),
                            T("Biotop", 10).Gated(Edition::Zonace),
                            T("RSO", 10).Gated(Edition::Zonace),
                            T("Revize", 10).Gated(Edition::Zonace),
@@ -286,7 +309,7 @@ std::vector<TableLayout> MakeTables()
 
     TableLayout psPozn{"PS_POZN", Database::Data, "PS", "PS_POZN", "VAZBA", {}, Linkage()};
     psPozn.columns.front().property = "";
-    psPozn.columns.push_back(T("Poznamka", static_cast<int>(kTextPieceLength)).Prop("PSK_TEXT").Br());
+    psPozn.columns.push_back(T("Poznamka", static_cast<int>(kTextPieceLength)).Br());
     tables.push_back(std::move(psPozn));
 
     TableLayout etaz{"ETAZ", Database::Data, "PS", "ETAZ", "VAZBA", {}, Linkage()};
@@ -301,12 +324,12 @@ std::vector<TableLayout> MakeTables()
                              I("POC_OBNOVY").Br(),
                              I("PROC_HS").Use(kWrite).Br(),
                              I("VEK").Br(),
-                             I("ZAKM_ET").Prop("ZAKM").Br().In(InLayouts::Only2011),
+                             I("ZAKM_ET").Br().In(InLayouts::Only2011),
                              I("ZAKM").Br().In(InLayouts::OnlyPre2011),
-                             I("Metoda_zjisteni_zasoby").Prop("M_Z_ZASOBY").Br(),
+                             I("Metoda_zjisteni_zasoby").Br(),
                              I("KVAL_HS").Br(),
                              I("Rok_zjisteni_zasoby").Br(),
-                             T("MZD", 10).Prop("MZDs").Br(),
+                             T("MZD", 10).Br(),
                              T("HOSP_TV", 2).Br(),
                              T("EtVedle", 1).Br().In(InLayouts::Only2011),
                              T("TO_ZPUSOB", 10).Br(),
@@ -342,12 +365,12 @@ std::vector<TableLayout> MakeTables()
                                 I("BON_A").Br(),
                                 I("ZAS_TAB_HA").Br(),
                                 I("DR_ZAS_HA").Br(),
-                                I("DR_ZAS_CELK").Prop("DR_ZAS_CEL").Br(),
+                                I("DR_ZAS_CELK").Br(),
                                 I("POCET_KMENU").Br(),
                                 R("VYCETNI_ZAKLADNA").Br(),
                                 T("GEN_KLAS", 2).Br(),
                                 T("VYB_STR", 2).Br(),
-                                T("PUVOD_DR", 2).Prop("DR_PUVOD").Br(),
+                                T("PUVOD_DR", 2).Br(),
                                 T("IMISE", 3).Br(),
                                 I("PROC_SOUS").Br(),
                                 T("DR_KVAL", 2).Br(),
@@ -361,7 +384,7 @@ std::vector<TableLayout> MakeTables()
                                 T("GEN_PUVOD_OBLAST", 10).Br(),
                                 I("RS_KLON").Br(),
                                 I("POC_JEHL").Br(),
-                                T("STAV_ZPRAC", 2).Prop("DR_STAV_ZPRAC"),
+                                T("STAV_ZPRAC", 2),
                                 I("TVyb").Gated(Edition::Vyberu),
                                 I("TL8_16").Gated(Edition::Vyberu),
                                 I("TL16_24").Gated(Edition::Vyberu),
@@ -381,15 +404,15 @@ std::vector<TableLayout> MakeTables()
                       {"VAZBA", "Druh_poskozeni"},
                       {
                           I("VAZBA").Prop("Vazba"),
-                          I("Druh_poskozeni").Prop("POSKOZ_D").Br(),
-                          I("Stupen_poskozeni").Prop("POSKOZ_R").Br(),
+                          I("Druh_poskozeni").Br(),
+                          I("Stupen_poskozeni").Br(),
                       }});
 
     TableLayout bezlesi{"BEZLESI", Database::Data, "POROST", "BEZLESI", "VAZBA", {}, Linkage()};
     Append(bezlesi.columns, Land("BZL", "BZL"));
     Append(bezlesi.columns, {
                                 T("BZL_DRUH", 10).Br(),
-                                T("CISLO_TEL", kCodes).Prop("CISLO_TEL_Lom").Optional(),
+                                T("CISLO_TEL", kCodes).Optional(),
                             });
     Append(bezlesi.columns, Areal(true, true, true, "LVS_br"));
     tables.push_back(std::move(bezlesi));
@@ -400,7 +423,7 @@ std::vector<TableLayout> MakeTables()
                              T("JP_DRUH", 10).Br(),
                              T("JP_PUPFL", 10).Br(),
                              T("DRUH_POZ", 10).Br(),
-                             T("CISLO_TEL", kCodes).Prop("CISLO_TEL_Lom").Optional(),
+                             T("CISLO_TEL", kCodes).Optional(),
                          });
     Append(jine.columns, Areal(false, true, true, "LVS_BR"));
     tables.push_back(std::move(jine));
@@ -410,7 +433,7 @@ std::vector<TableLayout> MakeTables()
     Append(ostatni.columns, {
                                 T("DRUH_POZ", 10).Br(),
                                 T("VYUZITI", kGeneral).Br(),
-                                T("CISLO_TEL", kCodes).Prop("CISLO_TEL_Lom").Optional(),
+                                T("CISLO_TEL", kCodes).Optional(),
                             });
     Append(ostatni.columns, Areal(false, false, false, ""));
     tables.push_back(std::move(ostatni));
@@ -438,9 +461,9 @@ std::vector<TableLayout> MakeTables()
                           T("NAZEV_HS", kGeneral),
                           I("OBMYTI"),
                           I("OBN_DOBA"),
-                          I("POD_MEL_DR").Prop("MZD"),
+                          I("POD_MEL_DR"),
                           T("ODVOZ_TEZ", 10),
-                          T("SEST_DTO", 2).Prop("JdeDoSestavDTO").Optional(),
+                          T("SEST_DTO", 2).Optional(),
                       }});
     tables.push_back({"OLH",
                       Database::Phs,
@@ -450,7 +473,7 @@ std::vector<TableLayout> MakeTables()
                       {},
                       {
                           T("KOD", 10),
-                          T("POPIS", kGeneral).Prop("JMENO"),
+                          T("POPIS", kGeneral),
                           T("CIS_LIC", 12).Optional(),
                           T("ICO_RC", 12).Prop("KOD").Optional(),
                           T("OKR_URAD", 4).Optional(),
@@ -462,9 +485,9 @@ std::vector<TableLayout> MakeTables()
                       "",
                       {"MAJ_KOD"},
                       {
-                          T("MAJ_KOD", 10).Prop("MAJ_KOD_C"),
-                          T("MAJ_DRUH", 2).Prop("MAJ_DRUH_C"),
-                          T("MAJ_NAZ", kGeneral).Prop("MAJ_NAZ_C"),
+                          T("MAJ_KOD", 10),
+                          T("MAJ_DRUH", 2),
+                          T("MAJ_NAZ", kGeneral),
                       }});
     for (const char* name : {"KATASTRY", "ORGUR1", "ORGUR2", "ORGUR3"})
         tables.push_back({name,
@@ -477,10 +500,10 @@ std::vector<TableLayout> MakeTables()
                               T("KOD", 10).Prop("Kod"),
                               T("POPIS", kGeneral).Prop("Popis"),
                           }});
-    TableLayout melDrev{"MEL_DREV", Database::Phs, "", "", "", {}, {R("Cislo_HS").Prop("CISLO_HS")}};
+    TableLayout melDrev{"MEL_DREV", Database::Phs, "", "", "", {}, {R("Cislo_HS")}};
     for (int i = 1; i <= 10; ++i)
         melDrev.columns.push_back(T("Mel_dr" + std::to_string(i), 3).Prop("DR_ZKR"));
-    Append(melDrev.columns, {I("MZD"), T("LT", 80).Prop("LT_SLT")});
+    Append(melDrev.columns, {I("MZD"), T("LT", 80)});
     tables.push_back(std::move(melDrev));
     tables.push_back({"CisSCHU",
                       Database::Phs,
@@ -521,6 +544,7 @@ std::vector<TableLayout> MakeTables()
                           T("Kod", 10),
                           T("POPIS", kGeneral).Prop("Popis"),
                       }});
+    PropertiesFromThePlansTable(tables);
     return tables;
 }
 
@@ -604,6 +628,13 @@ std::vector<FieldDef> Fields(const TableLayout& table, Layout layout, bool withC
             fields.push_back({column.colour, FieldType::ftSmallint});
     }
     return fields;
+}
+
+std::string ColumnOfProperty(forest::plan::ElementKind kind, std::string_view property)
+{
+    const forest::plan::PlanAttribute* row = forest::plan::FindByProperty(kind, property);
+    return row != nullptr && !row->rur98.empty() ? std::string(forest::plan::ColumnOf(row->rur98))
+                                                 : std::string(property);
 }
 
 std::vector<std::string> CounterNames()

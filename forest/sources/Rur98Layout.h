@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forest/model/PlanAttributes.h"
 #include "platform/db/FieldDef.h"
 
 #include <string>
@@ -8,7 +9,8 @@
 
 /**
  * The layout of a Rur98 table set in one place: every table the loader, the saver and the code-list transfer
- * touch, each column with the way the program treats it, the model property it feeds, whether it may be missing,
+ * touch, each column with the way the program treats it, the model property it feeds (taken from the plan's
+ * attribute table where that names the column, so the pairs of names live in one place), whether it may be missing,
  * the edition setting that gates it and its colour column, and how rows of the tables are linked (parent table,
  * counter name, order of the rows under one parent).
  *
@@ -129,6 +131,10 @@ bool InLayout(const Column& column, Layout layout);
  * it. Colour columns shared by two columns are listed once.
  */
 std::vector<platform::db::FieldDef> Fields(const TableLayout& table, Layout layout, bool withColours);
+
+/// The set's column of a kind's property as the plan's table names it (`DR_ZAS_CELK` for the species'
+/// `DR_ZAS_CEL`); the property itself when the table names no column for it.
+std::string ColumnOfProperty(forest::plan::ElementKind kind, std::string_view property);
 
 /// The counter name of every counted data table, in the order of `Tables()`.
 std::vector<std::string> CounterNames();

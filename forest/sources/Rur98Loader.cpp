@@ -5,6 +5,7 @@
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniPrvek.h"
@@ -31,6 +32,7 @@ namespace forest_sources {
 namespace {
 
 namespace rur98 = forest_sources::rur98;
+namespace plan = forest::plan;
 using platform::db::Field;
 using platform::db::Table;
 
@@ -56,6 +58,32 @@ std::string Hodnota(const Field& field, rur98::ColumnKind kind)
         break;
     }
     return field.AsString();
+}
+
+/// A value as the property of that type reads it.
+std::string Hodnota(const Field& field, plan::ValueType type)
+{
+    switch (type)
+    {
+    case plan::ValueType::Integer:
+        return std::to_string(field.AsInteger());
+    case plan::ValueType::Real:
+        return Realne6(field);
+    case plan::ValueType::Text:
+    case plan::ValueType::Lines:
+        break;
+    }
+    return field.AsString();
+}
+
+/// The rows of a kind the plan's table names a column of the set and a property for.
+std::vector<const plan::PlanAttribute*> VeSade(plan::ElementKind kind)
+{
+    std::vector<const plan::PlanAttribute*> rows;
+    for (const plan::PlanAttribute* row : plan::AttributesOf(kind))
+        if (!row->rur98.empty() && !row->property.empty())
+            rows.push_back(row);
+    return rows;
 }
 
 /// The bark code of a row: the integer value of the digits of its `STAV_ZPRAC`, 0 when it has none.
@@ -228,9 +256,10 @@ TOddeleni* Rur98Loading::Oddeleni()
 void Rur98Loading::Porost(TPorost& porost)
 {
     Table& por = m_modul.TB_Porost;
-    Sloupce(porost, por, "POROST", {"OLH"});
+    const std::string olh = rur98::ColumnOfProperty(plan::ElementKind::Stand, "OLH_98");
+    Sloupce(porost, por, "POROST", {olh});
     Nastav(porost, "Puvodni_oznaceni", Text(por, "POR"));
-    Nastav(porost, "OLH_98n", Text(por, "OLH"));
+    Nastav(porost, "OLH_98n", Text(por, olh));
     OrgUrovne(porost);
 
     // The rows are pieces of one text cut every 255 characters, wherever that falls: joined as they are, and the
@@ -491,27 +520,31 @@ void Rur98Loading::NactiEtaz(TElement& etaz)
         rok += 1900;
     Nastav(etaz, "Rok_zjisteni_zasoby", std::to_string(rok));
 
+    // The storey's rows kept outside its own table are its proposals of cleaning, thinning and felling, which
+    // share the proposal table: each view holds one kind's rows, and the storey's properties of that kind (named
+    // by their prefix) take its first row's values.
     struct Pohled
     {
         Table* view;
-        const char* plocha;
-        const char* naleh;
-        const char* pocet;
+        std::string_view prefix;
     };
-    const Pohled pohledy[] = {{&m_modul.TB_Pror, "PRO_P", "PRO_NAL", "PRO_POC"},
-                              {&m_modul.TB_NAVRH, "TV_P", "TV_NAL", "TV_POC"},
-                              {&m_modul.TB_TEZOB, "TO_P", "TO_NAL", nullptr}};
+    const Pohled pohledy[] = {{&m_modul.TB_Pror, "PRO_"}, {&m_modul.TB_NAVRH, "TV_"}, {&m_modul.TB_TEZOB, "TO_"}};
+    const std::string_view vlastni = plan::Rur98Table(plan::ElementKind::Storey);
     for (const Pohled& pohled : pohledy)
     {
         Table& view = *pohled.view;
         view.First();
         const bool prazdny = view.Eof();
-        Nastav(etaz, pohled.plocha, prazdny ? "0" : Realne6(view.FieldByName("N_Plocha")));
-        Nastav(etaz, pohled.naleh, prazdny ? "" : Text(view, "N_Nalehavost"));
-        if (pohled.pocet != nullptr)
-            Nastav(etaz, pohled.pocet, prazdny ? "0" : Cislo(view, "Pocet_Zasahu"));
-        else
-            Nastav(etaz, "TO_DUVOD", prazdny ? "" : Text(view, "Duvod"));
+        for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Storey))
+        {
+            if (platform::SameAsciiText(plan::TableOf(row->rur98), vlastni) ||
+                row->property.compare(0, pohled.prefix.size(), pohled.prefix) != 0)
+                continue;
+            const bool text = row->type == plan::ValueType::Text;
+            Nastav(etaz, row->property,
+                   prazdny ? std::string(text ? "" : "0")
+                           : Hodnota(view.FieldByName(plan::ColumnOf(row->rur98)), row->type));
+        }
     }
 }
 
@@ -521,21 +554,26 @@ void Rur98Loading::Zalesneni(TEtaz& etaz)
     if (set == nullptr)
         return;
     Table& zal = m_modul.TB_ZAL;
+    const std::string drevina = rur98::ColumnOfProperty(plan::ElementKind::Afforestation, "ZAL_DR");
+    const std::string druh = rur98::ColumnOfProperty(plan::ElementKind::Afforestation, "ZAL_DRUH");
     RadkyDoMnoziny(
-        *set, zal, [](Table& radek) { return Text(radek, "N_Zkratka_Dreviny"); },
+        *set, zal, [&](Table& radek) { return Text(radek, drevina); },
         [&](const std::string& kod) {
             return CeleOznaceni(etaz) + kod + " vyskytuje se duplicitní drevina k zalesnění." +
                    VazbaId(zal, " vazba=");
         },
-        [&](TElement& zalesneni, const std::string& kod) {
-            const std::string druh = Cislo(zal, "N_Druh_Vykonu");
+        [&](TElement& zalesneni, const std::string&) {
             Vazby(zalesneni, zal);
-            Nastav(zalesneni, "ZAL_DRUH", druh);
-            Nastav(zalesneni, "Puvodni_oznaceni", druh);
-            Nastav(zalesneni, "ZAL_P", Realne6(zal.FieldByName("N_Plocha")));
-            Nastav(zalesneni, "ZAL_DR", kod);
-            Nastav(zalesneni, "ZAL_DR_P", Cislo(zal, "N_Procento"));
-            Nastav(zalesneni, "ZpZadZal", std::to_string(Cislice(Text(zal, "ZpZadTV"))));
+            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Afforestation))
+            {
+                const Field& field = zal.FieldByName(plan::ColumnOf(row->rur98));
+                // The set keeps the way of entry as text the model keeps as its number.
+                if (row->property == "ZpZadZal")
+                    Nastav(zalesneni, row->property, std::to_string(Cislice(field.AsString())));
+                else
+                    Nastav(zalesneni, row->property, Hodnota(field, row->type));
+            }
+            Nastav(zalesneni, "Puvodni_oznaceni", Cislo(zal, druh));
         },
         "Chyba při načítání zalesnění : ");
 }
@@ -612,12 +650,14 @@ void Rur98Loading::NactiDrevinu(TElement& drevina, std::map<std::string, int>& v
     const std::string kod(platform::Trim(Text(dr, "DR_ZKR"), " "));
     try
     {
-        Sloupce(drevina, dr, "DREVINA", {"STAV_ZPRAC"});
+        const std::string stav = rur98::ColumnOfProperty(plan::ElementKind::Species, "DR_STAV_ZPRAC");
+        Sloupce(drevina, dr, "DREVINA", {stav});
         Nastav(drevina, "Puvodni_oznaceni", Text(dr, "DR_ZKR"));
-        Nastav(drevina, "DR_STAV_ZPRAC", Text(dr, "STAV_ZPRAC"));
-        if (const int kura = KodKury(Text(dr, "STAV_ZPRAC")); kura != 0)
+        Nastav(drevina, "DR_STAV_ZPRAC", Text(dr, stav));
+        if (const int kura = KodKury(Text(dr, stav)); kura != 0)
         {
-            Nastav(drevina, "DR_ZAS_CEL", NadKurou(dr.FieldByName("DR_ZAS_CELK").AsInteger(), kod, kura, true));
+            const std::string celkova = rur98::ColumnOfProperty(plan::ElementKind::Species, "DR_ZAS_CEL");
+            Nastav(drevina, "DR_ZAS_CEL", NadKurou(dr.FieldByName(celkova).AsInteger(), kod, kura, true));
             Nastav(drevina, "DR_ZAS_HA", NadKurou(dr.FieldByName("DR_ZAS_HA").AsInteger(), kod, kura, false));
         }
     }
@@ -675,8 +715,8 @@ void Rur98Loading::Poskozeni(TElement& drevina)
     Table& posk = m_modul.Tb_Poskoz;
     for (posk.First(); !posk.Eof(); posk.Next())
     {
-        const std::string druh = Cislo(posk, "Druh_poskozeni");
-        const std::string stupen = Cislo(posk, "Stupen_poskozeni");
+        const std::string druh = Cislo(posk, rur98::ColumnOfProperty(plan::ElementKind::Damage, "POSKOZ_D"));
+        const std::string stupen = Cislo(posk, rur98::ColumnOfProperty(plan::ElementKind::Damage, "POSKOZ_R"));
         if (druh == "0" && stupen == "0")
             continue;
         set->SetNovyPrvek(druh);
@@ -691,8 +731,8 @@ void Rur98Loading::Poskozeni(TElement& drevina)
         {
             Nastav(*poskozeni, "RId", "0");
             Nastav(*poskozeni, "Vazba", Cislo(posk, "VAZBA"));
-            Nastav(*poskozeni, "POSKOZ_D", druh);
-            Nastav(*poskozeni, "POSKOZ_R", stupen);
+            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Damage))
+                Nastav(*poskozeni, row->property, Hodnota(posk.FieldByName(plan::ColumnOf(row->rur98)), row->type));
             Nastav(*poskozeni, "Puvodni_oznaceni", druh);
         }
         catch (const std::exception&)

@@ -4,6 +4,7 @@
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
@@ -33,6 +34,7 @@ namespace forest_sources {
 namespace {
 
 namespace rur98 = forest_sources::rur98;
+namespace plan = forest::plan;
 using platform::db::DataSetState;
 using platform::db::Table;
 
@@ -54,6 +56,16 @@ double Realne(TElement& element, std::string_view property)
     if (const auto* whole = std::get_if<std::int64_t>(&value))
         return static_cast<double>(*whole);
     return 0;
+}
+
+/// The rows of a kind the plan's table names a column of the set and a property for.
+std::vector<const plan::PlanAttribute*> VeSade(plan::ElementKind kind)
+{
+    std::vector<const plan::PlanAttribute*> rows;
+    for (const plan::PlanAttribute* row : plan::AttributesOf(kind))
+        if (!row->rur98.empty() && !row->property.empty())
+            rows.push_back(row);
+    return rows;
 }
 
 bool Ano(TElement& element, std::string_view property)
@@ -277,14 +289,18 @@ void Ukladani::Porost(TPorost& porost)
     Table& por = m_modul.TB_Porost;
     m_modul.NovyRadekPorost();
     Zapamatuj(por);
-    Sloupce(porost, por, "POROST", {"ZVL_STATUS", "OLH", "LES_PODOBL"});
+    const std::string statut = rur98::ColumnOfProperty(plan::ElementKind::Stand, "ZVL_STATUT");
+    const std::string olh = rur98::ColumnOfProperty(plan::ElementKind::Stand, "OLH_98");
+    const std::string podoblast = rur98::ColumnOfProperty(plan::ElementKind::Stand, "LES_PODOBL");
+    Sloupce(porost, por, "POROST", {statut, olh, podoblast});
     // The sub-region as the stand was given it: the model's code pads a one-character one with a blank.
-    por.FieldByName("LES_PODOBL").SetAsString(porost.ZadanaLES_PODOBL());
+    por.FieldByName(podoblast).SetAsString(porost.ZadanaLES_PODOBL());
     SetPropStringByName(&porost, "Puvodni_oznaceni", Cti(porost, "POR"));
     if (TKategorie1MN* kategorie = porost.GetKategorie1MN())
         por.FieldByName("KATEGORIE").SetAsString(Cti(*kategorie, "KATEGORIEint"));
-    por.FieldByName("ZVL_STATUS").SetAsString(BezMezer(Cti(porost, "ZVL_STATUT")));
-    por.FieldByName("OLH").SetAsString(JenCisliceNeboNula(Cti(porost, "OLH_98")));
+    // The column holds the status's code without blanks and the manager's number alone.
+    por.FieldByName(statut).SetAsString(BezMezer(Cti(porost, "ZVL_STATUT")));
+    por.FieldByName(olh).SetAsString(JenCisliceNeboNula(Cti(porost, "OLH_98")));
     if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
         for (int i = 0; i < 3 && i < urovne->ElementsCount(); ++i)
         {
@@ -369,11 +385,15 @@ void Ukladani::Skupina(TElement& skupina)
     Table& ps = m_modul.TB_SK;
     m_modul.NovyRadekSkupiny();
     Zapamatuj(ps);
-    Sloupce(skupina, ps, "PS", {"TER_TYP", "PSK_P", "PSK_P0"});
+    const std::string terTyp = rur98::ColumnOfProperty(plan::ElementKind::StandGroup, "TER_TYP");
+    const std::string plocha = rur98::ColumnOfProperty(plan::ElementKind::StandGroup, "Plocha");
+    const std::string plochaP0 = rur98::ColumnOfProperty(plan::ElementKind::StandGroup, "PSK_P0");
+    Sloupce(skupina, ps, "PS", {terTyp, plocha, plochaP0});
     SetPropStringByName(&skupina, "Puvodni_oznaceni", Cti(skupina, "PSK"));
-    ps.FieldByName("TER_TYP").SetAsString(JenCisliceNeboNula(Cti(skupina, "TER_TYP")));
-    ps.FieldByName("PSK_P").SetAsFloat(NaSetiny(Realne(skupina, "Plocha")));
-    ps.FieldByName("PSK_P0").SetAsFloat(NaSetiny(Realne(skupina, "PSK_P0")));
+    // The terrain type goes in as its digits; the areas in hundredths, as the set keeps them.
+    ps.FieldByName(terTyp).SetAsString(JenCisliceNeboNula(Cti(skupina, "TER_TYP")));
+    ps.FieldByName(plocha).SetAsFloat(NaSetiny(Realne(skupina, "Plocha")));
+    ps.FieldByName(plochaP0).SetAsFloat(NaSetiny(Realne(skupina, "PSK_P0")));
     Uloz(ps);
     Text(m_modul.TB_PS_POZN, Cti(skupina, "PSK_TEXT"), false);
     if (auto* typed = dynamic_cast<TPorostniSkupina*>(&skupina))
@@ -421,9 +441,21 @@ void Ukladani::Etaz(TEtaz& etaz)
         Zapamatuj(navrh);
         navrh.FieldByName("N_Zkratka_Dreviny").SetAsString("000");
         navrh.FieldByName("N_Druh_Vykonu").SetAsInteger(12);
-        navrh.FieldByName("N_Plocha").SetAsFloat(Realne(etaz, "PRO_P"));
-        navrh.FieldByName("N_Nalehavost").SetAsString(std::string(platform::Trim(Cti(etaz, "PRO_NAL"), " ")));
-        navrh.FieldByName("Pocet_Zasahu").SetAsString(Cti(etaz, "PRO_POC"));
+        // The storey's cleaning properties, kept in the proposal table: the area as a number, the urgency
+        // without its padding.
+        const std::string_view vlastni = plan::Rur98Table(plan::ElementKind::Storey);
+        for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Storey))
+        {
+            if (platform::SameAsciiText(plan::TableOf(row->rur98), vlastni) || row->property.rfind("PRO_", 0) != 0)
+                continue;
+            platform::db::Field& field = navrh.FieldByName(plan::ColumnOf(row->rur98));
+            if (row->type == plan::ValueType::Real)
+                field.SetAsFloat(Realne(etaz, row->property));
+            else if (row->type == plan::ValueType::Text)
+                field.SetAsString(std::string(platform::Trim(Cti(etaz, row->property), " ")));
+            else
+                field.SetAsString(Cti(etaz, row->property));
+        }
         Uloz(navrh);
     }
     // The species' areas follow the storey's area and their shares: the rows carry them as computed now, and the
@@ -437,12 +469,18 @@ void Ukladani::Etaz(TEtaz& etaz)
         Zapamatuj(navrh);
         try
         {
-            navrh.FieldByName("N_Druh_Vykonu").SetAsString(JenCisliceNeboNula(Cti(zalesneni, "ZAL_DRUH")));
-            navrh.FieldByName("N_Plocha").SetAsFloat(Realne(zalesneni, "ZAL_P"));
-            navrh.FieldByName("N_Zkratka_Dreviny").SetAsString(Cti(zalesneni, "ZAL_DR"));
+            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Afforestation))
+            {
+                platform::db::Field& field = navrh.FieldByName(plan::ColumnOf(row->rur98));
+                // The kind of work goes in as its digits ("0" for none): the column holds a number.
+                if (row->property == "ZAL_DRUH")
+                    field.SetAsString(JenCisliceNeboNula(Cti(zalesneni, row->property)));
+                else if (row->type == plan::ValueType::Real)
+                    field.SetAsFloat(Realne(zalesneni, row->property));
+                else
+                    field.SetAsString(Cti(zalesneni, row->property));
+            }
             SetPropStringByName(&zalesneni, "Puvodni_oznaceni", Cti(zalesneni, "ZAL_DRUH"));
-            navrh.FieldByName("N_Procento").SetAsString(Cti(zalesneni, "ZAL_DR_P"));
-            navrh.FieldByName("ZpZadTV").SetAsString(Cti(zalesneni, "ZpZadZal"));
             Uloz(navrh);
         }
         catch (const std::exception& failure)
@@ -463,7 +501,8 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
     Zapamatuj(dr);
     try
     {
-        Sloupce(drevina, dr, "DREVINA", {"IMISE", "STAV_ZPRAC", "BON_R"});
+        const std::string stav = rur98::ColumnOfProperty(plan::ElementKind::Species, "DR_STAV_ZPRAC");
+        Sloupce(drevina, dr, "DREVINA", {"IMISE", stav, "BON_R"});
         // A relative class the unit states is kept; the property reads the class the growth table gives, which is
         // written only where none is stated.
         const std::string bonita = Cti(drevina, "BON_R_XML");
@@ -471,7 +510,8 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
         SetPropStringByName(&drevina, "Puvodni_oznaceni", Cti(drevina, "DR_ZKR"));
         const std::string imise = Cti(drevina, "IMISE");
         dr.FieldByName("IMISE").SetAsString(imise == "0/1" ? "01" : imise);
-        dr.FieldByName("STAV_ZPRAC").SetAsString("");
+        // A row written here is no longer in the state of processing it was read in.
+        dr.FieldByName(stav).SetAsString("");
         Uloz(dr);
     }
     catch (const std::exception& failure)
@@ -507,8 +547,8 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
             if (prvni)
                 Zapamatuj(posk, "VAZBA");
             prvni = false;
-            posk.FieldByName("Druh_poskozeni").SetAsString(Cti(poskozeni, "POSKOZ_D"));
-            posk.FieldByName("Stupen_poskozeni").SetAsString(Cti(poskozeni, "POSKOZ_R"));
+            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Damage))
+                posk.FieldByName(plan::ColumnOf(row->rur98)).SetAsString(Cti(poskozeni, row->property));
             SetPropStringByName(&poskozeni, "Puvodni_oznaceni", Cti(poskozeni, "POSKOZ_D"));
             Uloz(posk);
         });

@@ -91,6 +91,52 @@ TEST(Rur98Layout, MadeTablesCarryEachColumnOnceWithItsColourAfterIt)
         }
 }
 
+TEST(Rur98Layout, ColumnsFeedThePropertyThePlansTableGivesThemUnlessTreatedByHand)
+{
+    struct Case
+    {
+        const char* table;
+        const char* column;
+        const char* property;
+    };
+    const Case cases[] = {
+        // Named otherwise in the model: the property comes from the plan's table.
+        {"DREVINA", "DR_ZAS_CELK", "DR_ZAS_CEL"},
+        {"DREVINA", "STAV_ZPRAC", "DR_STAV_ZPRAC"},
+        {"PS", "PSK_P", "Plocha"},
+        {"PS", "LES_URAD", "LLES_URAD"},
+        {"PS", "CISLO_TEL", "CISLO_TEL_XML"},
+        {"BEZLESI", "CISLO_TEL", "CISLO_TEL_Lom"},
+        {"OST_POZ", "OST_P", "Plocha"},
+        {"POROST", "ZVL_STATUS", "ZVL_STATUT"},
+        {"POR_POZN", "Poznamka", "POR_TEXT"},
+        {"PS_POZN", "Poznamka", "PSK_TEXT"},
+        {"POSKOZ", "Druh_poskozeni", "POSKOZ_D"},
+        {"TAB_HS", "POD_MEL_DR", "MZD"},
+        {"MAJETKY", "MAJ_KOD", "MAJ_KOD_C"},
+        // Named alike, or named by no row of the plan: the column's own name.
+        {"ETAZ", "VEK", "VEK"},
+        {"KATASTRY", "KOD", "Kod"},
+        // Treated by hand: the proposals' shared columns, the owner of land written from its stand, the links.
+        {"NAVRH", "N_Plocha", ""},
+        {"NAVRH", "STAV_ZPRAC", ""},
+        {"BEZLESI", "MAJ_KOD", ""},
+        {"POROST", "ORG_UROVEN1", ""},
+        {"POROST", "ID", "RId"},
+        {"OLH", "ICO_RC", "KOD"},
+        {"MEL_DREV", "Mel_dr2", "DR_ZKR"},
+    };
+    for (const Case& c : cases)
+    {
+        const rur98::Column* column = rur98::Table(c.table).Find(c.column);
+        ASSERT_NE(column, nullptr) << c.table << "." << c.column;
+        EXPECT_EQ(column->property, c.property) << c.table << "." << c.column;
+    }
+    EXPECT_EQ(rur98::ColumnOfProperty(forest::plan::ElementKind::Species, "DR_ZAS_CEL"), "DR_ZAS_CELK");
+    EXPECT_EQ(rur98::ColumnOfProperty(forest::plan::ElementKind::Species, "ZAST"), "ZAST");
+    EXPECT_EQ(rur98::ColumnOfProperty(forest::plan::ElementKind::Species, "NoSuchProperty"), "NoSuchProperty");
+}
+
 TEST(Rur98Layout, UnknownTableIsAnError)
 {
     EXPECT_THROW(rur98::Table("NEZNAMA"), std::out_of_range);
