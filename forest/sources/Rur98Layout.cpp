@@ -637,6 +637,15 @@ std::string ColumnOfProperty(forest::plan::ElementKind kind, std::string_view pr
                                                  : std::string(property);
 }
 
+std::vector<const forest::plan::PlanAttribute*> RowsWithColumn(forest::plan::ElementKind kind)
+{
+    std::vector<const forest::plan::PlanAttribute*> rows;
+    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
+        if (!row->rur98.empty() && !row->property.empty())
+            rows.push_back(row);
+    return rows;
+}
+
 std::vector<std::string> CounterNames()
 {
     std::vector<std::string> names;

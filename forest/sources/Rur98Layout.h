@@ -136,6 +136,10 @@ std::vector<platform::db::FieldDef> Fields(const TableLayout& table, Layout layo
 /// `DR_ZAS_CEL`); the property itself when the table names no column for it.
 std::string ColumnOfProperty(forest::plan::ElementKind kind, std::string_view property);
 
+/// The rows of a kind the plan's table names both a column of the set and a model property for: the values the
+/// set's reader and saver carry through the table.
+std::vector<const forest::plan::PlanAttribute*> RowsWithColumn(forest::plan::ElementKind kind);
+
 /// The counter name of every counted data table, in the order of `Tables()`.
 std::vector<std::string> CounterNames();
 

@@ -76,16 +76,6 @@ std::string Hodnota(const Field& field, plan::ValueType type)
     return field.AsString();
 }
 
-/// The rows of a kind the plan's table names a column of the set and a property for.
-std::vector<const plan::PlanAttribute*> VeSade(plan::ElementKind kind)
-{
-    std::vector<const plan::PlanAttribute*> rows;
-    for (const plan::PlanAttribute* row : plan::AttributesOf(kind))
-        if (!row->rur98.empty() && !row->property.empty())
-            rows.push_back(row);
-    return rows;
-}
-
 /// The bark code of a row: the integer value of the digits of its `STAV_ZPRAC`, 0 when it has none.
 int KodKury(std::string_view stav)
 {
@@ -535,7 +525,7 @@ void Rur98Loading::NactiEtaz(TElement& etaz)
         Table& view = *pohled.view;
         view.First();
         const bool prazdny = view.Eof();
-        for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Storey))
+        for (const plan::PlanAttribute* row : rur98::RowsWithColumn(plan::ElementKind::Storey))
         {
             if (platform::SameAsciiText(plan::TableOf(row->rur98), vlastni) ||
                 row->property.compare(0, pohled.prefix.size(), pohled.prefix) != 0)
@@ -564,7 +554,7 @@ void Rur98Loading::Zalesneni(TEtaz& etaz)
         },
         [&](TElement& zalesneni, const std::string&) {
             Vazby(zalesneni, zal);
-            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Afforestation))
+            for (const plan::PlanAttribute* row : rur98::RowsWithColumn(plan::ElementKind::Afforestation))
             {
                 const Field& field = zal.FieldByName(plan::ColumnOf(row->rur98));
                 // The set keeps the way of entry as text the model keeps as its number.
@@ -731,7 +721,7 @@ void Rur98Loading::Poskozeni(TElement& drevina)
         {
             Nastav(*poskozeni, "RId", "0");
             Nastav(*poskozeni, "Vazba", Cislo(posk, "VAZBA"));
-            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Damage))
+            for (const plan::PlanAttribute* row : rur98::RowsWithColumn(plan::ElementKind::Damage))
                 Nastav(*poskozeni, row->property, Hodnota(posk.FieldByName(plan::ColumnOf(row->rur98)), row->type));
             Nastav(*poskozeni, "Puvodni_oznaceni", druh);
         }

@@ -58,16 +58,6 @@ double Realne(TElement& element, std::string_view property)
     return 0;
 }
 
-/// The rows of a kind the plan's table names a column of the set and a property for.
-std::vector<const plan::PlanAttribute*> VeSade(plan::ElementKind kind)
-{
-    std::vector<const plan::PlanAttribute*> rows;
-    for (const plan::PlanAttribute* row : plan::AttributesOf(kind))
-        if (!row->rur98.empty() && !row->property.empty())
-            rows.push_back(row);
-    return rows;
-}
-
 bool Ano(TElement& element, std::string_view property)
 {
     return platform::SameAsciiText(Cti(element, property), "True");
@@ -444,7 +434,7 @@ void Ukladani::Etaz(TEtaz& etaz)
         // The storey's cleaning properties, kept in the proposal table: the area as a number, the urgency
         // without its padding.
         const std::string_view vlastni = plan::Rur98Table(plan::ElementKind::Storey);
-        for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Storey))
+        for (const plan::PlanAttribute* row : rur98::RowsWithColumn(plan::ElementKind::Storey))
         {
             if (platform::SameAsciiText(plan::TableOf(row->rur98), vlastni) || row->property.rfind("PRO_", 0) != 0)
                 continue;
@@ -469,7 +459,7 @@ void Ukladani::Etaz(TEtaz& etaz)
         Zapamatuj(navrh);
         try
         {
-            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Afforestation))
+            for (const plan::PlanAttribute* row : rur98::RowsWithColumn(plan::ElementKind::Afforestation))
             {
                 platform::db::Field& field = navrh.FieldByName(plan::ColumnOf(row->rur98));
                 // The kind of work goes in as its digits ("0" for none): the column holds a number.
@@ -547,7 +537,7 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
             if (prvni)
                 Zapamatuj(posk, "VAZBA");
             prvni = false;
-            for (const plan::PlanAttribute* row : VeSade(plan::ElementKind::Damage))
+            for (const plan::PlanAttribute* row : rur98::RowsWithColumn(plan::ElementKind::Damage))
                 posk.FieldByName(plan::ColumnOf(row->rur98)).SetAsString(Cti(poskozeni, row->property));
             SetPropStringByName(&poskozeni, "Puvodni_oznaceni", Cti(poskozeni, "POSKOZ_D"));
             Uloz(posk);
