@@ -1,4 +1,4 @@
-// Property inspectors a script opens and leaves open when the program quits at once: the installed program ends
+// Property windows a script opens and leaves open when the program quits at once: the installed program ends
 // cleanly (under the sanitizers, a tool left behind at the end fails the run).
 #include "ProgramRun.h"
 #include "ProgramScripts.h"
@@ -12,7 +12,7 @@ namespace {
 
 using app_tests::InstalledProgram;
 
-TEST(InspectorAtQuit, InspectorsAScriptLeavesOpenGoWhenTheProgramQuitsAtOnce)
+TEST(PropertyWindowsAtQuit, PropertyWindowsAScriptLeavesOpenGoWhenTheProgramQuitsAtOnce)
 {
     InstalledProgram run;
     // One handed to no one (it goes with the script's run) and one handed to the main tool (it goes with it).
