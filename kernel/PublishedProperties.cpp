@@ -3,6 +3,7 @@
 #include "kernel/CzechCollation.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/NumberText.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/ValueText.h"
 #include "platform/Exception.h"
 #include "platform/Notifier.h"
@@ -456,7 +457,7 @@ void SetPropByString(TElement* instance, const kernel::PropInfo* info, const std
     catch (const std::exception&)
     {
     }
-    if (!written)
+    if (!written && !kernel::PropertyRefusals::Note(*instance, *info, text))
         platform::Notify().ShowInformation(RefusalText(*info, text));
 }
 

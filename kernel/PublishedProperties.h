@@ -103,7 +103,8 @@ std::string GetPropStringByName(TElement* instance, std::string_view name);
  *
  * Text that names no value (an integer or float that is no number or out of range, an unknown identifier, a set
  * written by names, a stale handle or one of another class...) is refused like a failing setter: the value stays and
- * the box "Vlastnost <name> nelze nastavit na hodnotu "<text>"." is shown; the caller is not told.
+ * the box "Vlastnost <name> nelze nastavit na hodnotu "<text>"." is shown; the caller is not told. Under a
+ * kernel::PropertyRefusals (a reader's or a batch tool's run) the refusal is counted there instead of shown.
  */
 void SetPropByString(TElement* instance, const kernel::PropInfo* info, const std::string& text);
 /// The same write for callers that handle a failure themselves: text that names no value raises

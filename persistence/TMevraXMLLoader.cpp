@@ -2,6 +2,7 @@
 
 #include "kernel/LoadingScope.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
@@ -68,7 +69,13 @@ TElement* CreateForTag(const std::string& name, std::string& failure)
 class TMevraXMLLoader::Builder : public persistence::XmlHandler
 {
 public:
-    Builder(TMevraXMLLoader& loader, persistence::XmlSource& source) : m_loader(loader), m_source(source) {}
+    Builder(TMevraXMLLoader& loader, persistence::XmlSource& source, const kernel::PropertyRefusals& refusals)
+        : m_loader(loader), m_source(source), m_refusals(refusals)
+    {
+    }
+
+    /// The line of the first value a property refused; 0 when none was.
+    int FirstRefusalLine() const { return m_firstRefusalLine; }
 
     void StartElement(const std::string& name) override
     {
@@ -107,7 +114,10 @@ public:
                 ReportRefused(*element, name);
                 return;
             }
+            const int refusedBefore = m_refusals.Count();
             SetPropByString(element, info, value);
+            if (refusedBefore == 0 && m_refusals.Count() > 0)
+                m_firstRefusalLine = m_source.Line();
             return;
         }
         if (element->Is<TStringListElement>())
@@ -277,6 +287,8 @@ private:
 
     TMevraXMLLoader& m_loader;
     persistence::XmlSource& m_source;
+    const kernel::PropertyRefusals& m_refusals;
+    int m_firstRefusalLine = 0;
     std::vector<Frame> m_frames;
     std::vector<Pending> m_pending;
 };
@@ -337,6 +349,8 @@ void TMevraXMLLoader::RecordRead()
     SettleInstanceView();
     SetProgress(ClampToInt32(m_position));
     kernel::ScopedModelLoadPause pause;
+    // What the handlers write then is none of the file's values: a refusal there is shown at once.
+    kernel::PropertyRefusals::Pause typed;
     kernel::PumpMessages();
 }
 
@@ -358,7 +372,10 @@ void TMevraXMLLoader::ReadRecords()
         m_position = position;
         RecordRead();
     });
-    Builder builder(*this, source);
+    // A file with a bad value in one attribute of every row would otherwise show a box per row and then pass for
+    // read whole: the refusals are said once, after the file, and the reading answers that it is not whole.
+    kernel::PropertyRefusals refusals;
+    Builder builder(*this, source, refusals);
     persistence::XmlReadOptions options;
     options.undeclared = platform::CodePage::Windows1250;
     options.markupValues = true;
@@ -374,6 +391,14 @@ void TMevraXMLLoader::ReadRecords()
         kernel::ScopedModelLoadPause pause;
         platform::Notify().ShowInformation(error.what());
     }
+    if (refusals.Count() == 0)
+        return;
+    if (GetError() == xml_LoadOK)
+        SetError(xml_ValuesRefused);
+    kernel::ScopedModelLoadPause pause;
+    platform::Notify().ShowError("Soubor " + GetFileName() + " se nenačetl celý, na řádku " +
+                                 std::to_string(builder.FirstRefusalLine()) + ": " + refusals.Summary() +
+                                 " Prvky si ponechaly výchozí hodnoty místo odmítnutých.");
 }
 
 std::size_t TMevraXMLLoader::Remember(TElement* element)

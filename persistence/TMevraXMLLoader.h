@@ -36,7 +36,9 @@ class XmlSource;
  *
  * Texts are Windows-1250 unless the file has a UTF-8 byte-order mark or a declaration; entity and character
  * references are decoded. A missing file raises EBadStream; a file that is not well-formed shows its fault and
- * line, keeps what was read before it and sets `Error` (xml_Malformed).
+ * line, keeps what was read before it and sets `Error` (xml_Malformed). Values the properties refuse (a number that
+ * is no number) leave the property as the class made it; the reading goes on and ends with one message naming the
+ * first of them, its line and how many there were, and `Error` xml_ValuesRefused (unless the file was malformed).
  */
 class TMevraXMLLoader : public TMevraLoader
 {

@@ -46,6 +46,8 @@ enum TXMLLoaderError : std::int32_t
     xml_LoadOK = 0,    ///< the whole file was read
     xml_Malformed = 1, ///< the file is not well-formed XML: a message named the fault and its line; what came
                        ///< before the fault was read
+    xml_ValuesRefused = 2, ///< the object-model reader read the whole file, but properties refused values of it
+                           ///< (a number that is no number): one message named the first and how many
 };
 
 /**

@@ -520,6 +520,57 @@ TEST(TMevraXMLLoader, KeepsWhatAMalformedFileHeldAndSaysWhere)
     EXPECT_THROW(missing->DoIt(), EBadStream);
 }
 
+TEST(TMevraXMLLoader, ValuesThePropertiesRefuseAreSaidOnceAndTheReadingIsNotWhole)
+{
+    RegisterProbes();
+    Scratch s;
+    // A project file someone edited by hand: a word where a number belongs, twice, among values that read.
+    WriteBytes(s.path, "  <TXmlProbe ID=\"0\" NAME='root'\r\n"
+                       "    Count=\"7\"\r\n"
+                       "  >\r\n"
+                       "   <TXmlProbe ID=\"1\" NAME='vek'\r\n"
+                       "     Count=\"\x9A" "edes\xE1" "t\"\r\n"
+                       "     Title=\"kept\"\r\n"
+                       "   />\r\n"
+                       "   <TXmlProbe ID=\"2\" NAME='podil'\r\n"
+                       "     Ratio=\"1,2,3\"\r\n"
+                       "     Count=\"12\"\r\n"
+                       "   />\r\n"
+                       "  </TXmlProbe>\r\n");
+    const auto loaded = LoadModel(s.path);
+    EXPECT_EQ(loaded.error, xml_ValuesRefused);
+    EXPECT_EQ(s.notifier->Texts(),
+              std::vector<std::string>{"Soubor " + s.path +
+                                       " se nenačetl celý, na řádku 5: Vlastnost Count prvku TXmlProbe \"vek\" nelze "
+                                       "nastavit na hodnotu \"šedesát\"; odmítnutých hodnot celkem: 2. Prvky si "
+                                       "ponechaly výchozí hodnoty místo odmítnutých."});
+    ASSERT_NE(loaded.output, nullptr);
+    auto* root = static_cast<TXmlProbe*>(loaded.output.get());
+    EXPECT_EQ(root->GetCount(), 7);
+    ASSERT_EQ(root->ElementsCount(), 2);
+    auto* vek = static_cast<TXmlProbe*>(root->Get(0));
+    auto* podil = static_cast<TXmlProbe*>(root->Get(1));
+    EXPECT_EQ(vek->GetCount(), 0) << "the refused value leaves the property as the class made it";
+    EXPECT_EQ(vek->GetTitle(), "kept") << "the rest of the element is read";
+    EXPECT_EQ(podil->GetRatio(), 0.0);
+    EXPECT_EQ(podil->GetCount(), 12);
+
+    // A file that is also malformed keeps that as its error, and says both.
+    s.notifier->Clear();
+    WriteBytes(s.path, "  <TXmlProbe ID=\"0\"\r\n"
+                       "    Count=\"x\"\r\n"
+                       "  >\r\n"
+                       "   <TXmlProbe ID=\"1\"\r\n"
+                       "     Title=\"unclosed\r\n");
+    const auto broken = LoadModel(s.path);
+    EXPECT_EQ(broken.error, xml_Malformed);
+    ASSERT_EQ(s.notifier->Texts().size(), 2u);
+    EXPECT_NE(s.notifier->Texts()[1].find("na řádku 2: Vlastnost Count prvku TXmlProbe nelze nastavit na hodnotu "
+                                          "\"x\"."),
+              std::string::npos)
+        << s.notifier->Texts()[1];
+}
+
 TEST(TMevraXMLLoader, FreesElementsNothingHolds)
 {
     RegisterProbes();
