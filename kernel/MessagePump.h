@@ -11,7 +11,8 @@ namespace kernel {
  *
  * Any handler may run inside, including one that frees the element whose method is pumping: code that goes on
  * afterwards asks a kernel::Alive taken before the pump. Loops pump at a bounded rate (every so many steps,
- * records or bytes), never on every step.
+ * records or bytes), never on every step. A kernel::PropertyRefusals of the pumping run does not collect what
+ * the handlers write.
  */
 int PumpMessages();
 

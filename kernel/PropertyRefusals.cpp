@@ -33,6 +33,11 @@ std::string PropertyRefusals::Summary() const
 
 bool PropertyRefusals::Note(const TElement& element, const PropInfo& info, const std::string& text)
 {
+    return Note(element, std::string(info.name), text);
+}
+
+bool PropertyRefusals::Note(const TElement& element, const std::string& what, const std::string& text)
+{
     PropertyRefusals* collection = t_innermost;
     if (!collection)
         return false;
@@ -41,7 +46,7 @@ bool PropertyRefusals::Note(const TElement& element, const PropInfo& info, const
         // The element's class says what kind of row it is, its own name (where it has one) which row.
         const std::string className = element.ClassName();
         const std::string name = element.GetName();
-        collection->m_first = "Vlastnost " + std::string(info.name) + " prvku " + className +
+        collection->m_first = "Vlastnost " + what + " prvku " + className +
                               (name.empty() || name == className ? std::string() : " \"" + name + "\"") +
                               " nelze nastavit na hodnotu \"" + text + "\"";
     }

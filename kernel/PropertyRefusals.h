@@ -50,6 +50,8 @@ public:
 
     /// Counts the refusal into the thread's innermost collection; false when none collects (the caller shows it).
     static bool Note(const TElement& element, const PropInfo& info, const std::string& text);
+    /// The same for a value a run converts itself before it stores it (`what` names the value).
+    static bool Note(const TElement& element, const std::string& what, const std::string& text);
 
 private:
     PropertyRefusals* m_outer;

@@ -1,6 +1,7 @@
 #include "mapmodels/ForestTableSync.h"
 
 #include "kernel/NumberText.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/TQuickEntity.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_ForestModel.h"
@@ -240,7 +241,12 @@ std::optional<std::string> SynchronizeForest(Tgis_ForestModel& model, RowSource&
     ForestRun run(model, rows, options, sink, firstLhc);
     if (options.checkOnly && run.GetLevel() != Level::group)
         return std::string("Kontrola funguje jen s adresací na úrovni PSK!");
+    // A column holding a word where the property takes a number would show a box per row: the values refused are
+    // said once, as the run's problem, after what could be written was.
+    kernel::PropertyRefusals refusals;
     run.Run();
+    if (refusals.Count() > 0)
+        return "Synchronizace s tabulkou " + options.tableName + " nebyla úplná: " + refusals.Summary();
     return std::nullopt;
 }
 

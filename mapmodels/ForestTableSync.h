@@ -28,7 +28,8 @@ std::optional<Refusal> ValidateForestSync(bool tableOpen, const ForestSyncOption
 
 /// Writes the free pairs of each row into the stand groups the row addresses (or checks them), reporting to the
 /// sink. Answers the message that ends a run before it starts: a missing column, an empty model, or check mode
-/// without the stand-group level.
+/// without the stand-group level; or, after the run, the message naming the first value a property refused (a word
+/// where a number belongs: the group keeps its value) and how many there were.
 std::optional<std::string> SynchronizeForest(Tgis_ForestModel& model, RowSource& rows, const ForestSyncOptions& options,
                                              Sink& sink);
 

@@ -1,6 +1,7 @@
 #include "mapmodels/ParcelTableSync.h"
 
 #include "kernel/NumberText.h"
+#include "kernel/PropertyRefusals.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
@@ -588,8 +589,12 @@ std::optional<std::string> SynchronizeParcels(Tgis_ParcelModel& model, Tgis_Maji
         return missing;
     sink.Status("");
     model.SetFullTest(true);
+    // Values the parcels' properties refuse are said once, as the run's problem, as the forest's run does.
+    kernel::PropertyRefusals refusals;
     ParcelRun(model, owners, rows, options, sink).Run();
     model.SetFullTest(false);
+    if (refusals.Count() > 0)
+        return "Synchronizace s tabulkou " + options.tableName + " nebyla úplná: " + refusals.Summary();
     return std::nullopt;
 }
 

@@ -53,7 +53,8 @@ struct Refusal
 std::optional<Refusal> ValidateParcelSync(bool tableOpen, bool onlyAreaTicked, const ParcelSyncOptions& options);
 
 /// Compares the model with the table or writes the table into it, reporting to the sink as the dialog does.
-/// Answers the message naming a chosen column that the table lacks, in which case nothing is reported or written.
+/// Answers the message naming a chosen column that the table lacks, in which case nothing is reported or written;
+/// or, after the run, the message naming the first value a property refused and how many there were.
 std::optional<std::string> SynchronizeParcels(Tgis_ParcelModel& model, Tgis_Majitele* owners, RowSource& rows,
                                               const ParcelSyncOptions& options, Sink& sink);
 

@@ -185,14 +185,15 @@ void TCreateForestModel::ApplyUnitTransfer(TElement& source, Tgis_ForestUnit& un
             else if (value == "FIXEDAREA")
             {
                 texts.fixedArea = ReadProperty(source, name);
+                // Through the property, which refuses a word instead of taking it for an area of 0.
                 if (area)
-                    area->SetFixedArea(kernel::StrToExtended(texts.fixedArea));
+                    area->SetPropertyStringByName("FixedArea", texts.fixedArea);
             }
             else if (value == "FIXEDAREAINDEX")
             {
                 texts.fixedAreaIndex = ReadProperty(source, name);
                 if (area)
-                    area->SetFixedAreaIndex(kernel::StrToLongInt(texts.fixedAreaIndex));
+                    area->SetPropertyStringByName("FixedAreaIndex", texts.fixedAreaIndex);
             }
             else if (value == "KATPAR_KOD")
                 texts.katparKod = ReadProperty(source, name);

@@ -3,6 +3,7 @@
 #include "graphics/TRectEntity.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/Ref.h"
 #include "kernel/TStringElement.h"
@@ -338,7 +339,19 @@ void TCreateModelFromLayer::DoIt()
         return;
     SetProgressText("přenos do modelu...");
     kernel::PumpMessages();
-    TransferData();
+    {
+        // A layer column holding a word where the target takes a number would show a box per element: the values
+        // refused are said once, and the run answers that the model is not whole.
+        kernel::PropertyRefusals refusals;
+        TransferData();
+        if (refusals.Count() > 0)
+        {
+            if (GetError() == 0)
+                SetError(kValuesRefused);
+            platform::Notify().ShowError((m_comment.empty() ? std::string("Přenos") : m_comment + ": přenos") +
+                                         " atributů nebyl úplný: " + refusals.Summary());
+        }
+    }
     if (!m_freeRegisterIfPossible || !World)
         return;
     // Only what no layer or model holds any more leaves the register: the elements moved into the target layers

@@ -31,12 +31,17 @@ class TStringElement;
  * property holds an element is skipped with one protocol line per item and run, since layer text names no element.
  *
  * Errors: `Error` 1 without `DataModel`, without a model script, or when nothing was read (one protocol line);
- * a missing target layer of a kind that was read gives a box and the other kinds still move.
+ * a missing target layer of a kind that was read gives a box and the other kinds still move. Values the target
+ * properties refuse (a word where a number belongs) keep the target's value; the transfer goes on and ends with one
+ * error box naming the first and how many there were, and `Error` kValuesRefused.
  */
 class TCreateModelFromLayer : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TCreateModelFromLayer)
+
+    /// `Error` of a run that moved its layers, but target properties refused values of them.
+    static constexpr std::int32_t kValuesRefused = 2;
 
     // --- Virtual slots added by the builder, in slot order ---
     /// The layer list to a model script (through TModelScriptCreator).

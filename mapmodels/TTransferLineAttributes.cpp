@@ -2,6 +2,7 @@
 
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
@@ -128,6 +129,9 @@ void TTransferLineAttributes::DoIt()
     StartProgress("Přenos atributů z vrstvy " + source.Get()->GetName() + " do " + target.Get()->GetName(), 0,
                   target.Get()->GetLastIndex());
     TFindRectEntityInQTreeByXY& search = PointSearch();
+    // A source layer whose column holds a word where the target takes a number would show a box per line: the
+    // values refused are said once, at the end, and the run answers that it is not whole.
+    kernel::PropertyRefusals refusals;
     search.SetInput(m_sourceTree.Get());
     search.SetTolerance(m_tolerance);
     int transferred = 0;
@@ -155,7 +159,23 @@ void TTransferLineAttributes::DoIt()
         SetProgressText(std::to_string(i) + " zpracováno, " + std::to_string(transferred) + " přenos");
     }
     EndProgress();
-    if (!m_silentMode)
+    if (refusals.Count() > 0)
+    {
+        SetError(kValuesRefused);
+        platform::Notify().ShowError("Přenos atributů z vrstvy " + SourceName() + " do " + TargetName() +
+                                     " nebyl úplný: " + refusals.Summary());
+    }
+    else if (!m_silentMode)
         platform::Notify().ShowInformation(kDone);
     PostMsg(tm_ModelChanged);
+}
+
+std::string TTransferLineAttributes::SourceName() const
+{
+    return m_sourceLevel.Get() ? m_sourceLevel.Get()->GetName() : std::string();
+}
+
+std::string TTransferLineAttributes::TargetName() const
+{
+    return m_targetLevel.Get() ? m_targetLevel.Get()->GetName() : std::string();
 }

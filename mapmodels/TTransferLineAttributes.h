@@ -24,13 +24,18 @@ class TStringElement;
  *
  * A run is refused (`Error` 1, an error box whatever `SilentMode` says) when a layer is missing, a layer is empty or
  * no attribute is listed. A completed run shows a closing box unless `SilentMode` is set, and tells the main tool
- * that model data changed.
+ * that model data changed. Values a target property refuses (a word where it takes a number) keep the target's
+ * value; the run goes on and ends with one error box naming the first and how many there were, whatever
+ * `SilentMode` says, and `Error` kValuesRefused.
  */
 class TTransferLineAttributes : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TTransferLineAttributes)
 public:
+    /// `Error` of a run that copied what it could, but target properties refused values.
+    static constexpr std::int32_t kValuesRefused = 2;
+
     TEntity* GetSourceLevel() const { return m_sourceLevel.Get(); }
     void SetSourceLevel(TEntity* layer) { m_sourceLevel = layer; }
     TEntity* GetTargetLevel() const { return m_targetLevel.Get(); }
@@ -50,6 +55,8 @@ public:
 private:
     /// The refusal text of the run's settings; empty when the run may go on.
     std::string RefusalText() const;
+    std::string SourceName() const;
+    std::string TargetName() const;
     void BuildSourceTree(TEntity& source);
     TFindRectEntityInQTreeByXY& PointSearch();
     /// Copies the model's items from the source object onto the target object.

@@ -1,4 +1,7 @@
+#include "ElementProbes.h"
 #include "PropertyProbes.h"
+
+#include "kernel/MessagePump.h"
 
 #include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
@@ -57,4 +60,22 @@ TEST(PropertyRefusals, TheInnermostRunCollectsAndAPauseShowsEachAgain)
     probe->SetPropertyStringByName("Number", "d");
     EXPECT_EQ(outer.Count(), 1) << "the inner run's refusals are its own";
     EXPECT_EQ(kernel::PropertyRefusals().Summary(), "") << "nothing refused, nothing to say";
+}
+
+TEST(PropertyRefusals, WhatHandlersWriteWhileARunPumpsIsShownAtOnce)
+{
+    // A handler (a dialog the user types into while a long run pumps) is no row of the run: its refusal must not be
+    // counted as the file's, nor wait for the run's end.
+    probes::DispatchingQueue queue;
+    testsupport::ScopedRecordingNotifier notifier;
+    auto probe = MakeElement<TPropertyProbe>();
+    auto typist = MakeElement<TRecorder>();
+    typist->react = [&probe](TMevraMessage*&, bool&) { probe->SetPropertyStringByName("Number", "typed"); };
+    kernel::PropertyRefusals run;
+    typist->PostMsg(40, typist.get());
+    kernel::PumpMessages();
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Vlastnost Number nelze nastavit na hodnotu \"typed\"."});
+    EXPECT_EQ(run.Count(), 0);
+    probe->SetPropertyStringByName("Number", "row");
+    EXPECT_EQ(run.Count(), 1) << "the run collects again after the pump";
 }

@@ -2,6 +2,7 @@
 
 #include "graphics/TText.h"
 #include "kernel/CaughtError.h"
+#include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/StringHelpers.h"
 #include "kernel/TEntity.h"
@@ -15,8 +16,30 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
+
+/// Writes a line's value into the property; a value the property refuses raises, so that the line is reported with
+/// its number like any other failing line. Nothing happens without such a property.
+void WriteLineValue(TElement* target, const std::string& property, const std::string& text)
+{
+    const int index = GetPropIndex(target, property);
+    if (index < 0)
+        return;
+    try
+    {
+        SetPropByStringOrRaise(target, kernel::PropertiesOf(target->ClassType()).At(index), text);
+    }
+    catch (const platform::Exception&)
+    {
+        throw;
+    }
+    catch (const std::exception& error)
+    {
+        throw platform::Exception(error.what());
+    }
+}
 
 constexpr const char* kDelimiters = "().:";
 /// The window that asks for the variable texts: the program's shell registers it.
@@ -180,7 +203,7 @@ void TMSCInterpret::RunLine(const std::string& line, int number)
         std::string text = kernel::TakeFromApos(value);
         if (marks.question)
             text = "?:" + text;
-        SetPropStringByName(target, property, text);
+        WriteLineValue(target, property, text);
         return;
     }
     if (marks.list)
@@ -195,7 +218,7 @@ void TMSCInterpret::RunLine(const std::string& line, int number)
     std::string text = input->ExecuteCommandLine(value);
     if (marks.question)
         text = "?:" + text;
-    SetPropStringByName(target, property, text);
+    WriteLineValue(target, property, text);
 }
 
 void TMSCInterpret::QueryTexts()

@@ -9,8 +9,8 @@
  * Runs a map-sheet line script against its input (a desktop just generated and read): each line sets a property
  * of the input or of its child named before a ".", computes a value through a path query ("!:"), stores a list
  * ("!:LIST:"), marks a text as variable ("?:"), runs a tool on an element ("ToolClass=path") or asks the user
- * for the variable texts ("QUERYTEXTDLG"). The tool's name is the script file's name. A line that fails is
- * reported in a message box with its number and the run goes on.
+ * for the variable texts ("QUERYTEXTDLG"). The tool's name is the script file's name. A line that fails (a value the
+ * property refuses among them) is reported in a message box with its number and the run goes on.
  *
  * Only "?", "!" and "LIST" (any case) before a colon are read as prefixes of a value; any other text before a
  * colon stays part of the value, so that a drive letter, a URL or a time is kept whole.

@@ -8,6 +8,7 @@
 #include "kernel/FileNameParts.h"
 #include "kernel/ParameterFile.h"
 #include "kernel/PropInfo.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/ValueText.h"
@@ -95,15 +96,8 @@ void TMSTemplateGenerator::ReadProperties(TElement* element)
             SetError(kTemplateIncomplete);
             continue;
         }
-        try
-        {
-            SetPropByStringOrRaise(element, kernel::PropertiesOf(element->ClassType()).At(index), value);
-        }
-        catch (const std::exception&)
-        {
-            platform::Notify().ShowError(element->ClassName() + ": Chyba nastavení\r" + key + " <- " + value);
-            SetError(kTemplateIncomplete);
-        }
+        // A value the property refuses is counted by the run and said once, after the file.
+        SetPropByString(element, kernel::PropertiesOf(element->ClassType()).At(index), value);
     }
 }
 
@@ -136,6 +130,9 @@ void TMSTemplateGenerator::DoIt()
     m_reader = std::make_unique<TCteniParametru>(m_templateFileName, ok);
     m_atEnd = !ok;
     TDesktop* root = nullptr;
+    // A template with a bad value on every text of the sheet would show a box per text: the values refused (in
+    // this file and its companion; an included template says its own) are said once, and the sheet is incomplete.
+    kernel::PropertyRefusals refusals;
     bool isSection = false;
     std::string key, value;
     while (NextLine(isSection, key, value))
@@ -145,6 +142,12 @@ void TMSTemplateGenerator::DoIt()
     if (root)
         ApplyCompanion(root);
     SetOutput(root);
+    if (refusals.Count() > 0)
+    {
+        SetError(kTemplateIncomplete);
+        platform::Notify().ShowError("Šablona mapového listu " + m_templateFileName +
+                                     " se nenačetla celá: " + refusals.Summary());
+    }
 }
 
 void TMSTemplateGenerator::HandleSection(const std::string& className, TDesktop*& root)

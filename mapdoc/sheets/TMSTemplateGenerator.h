@@ -27,9 +27,11 @@ class TView;
  * A section naming a tool class is refused as an unregistered class is: a template describes the elements of a
  * drawing sheet, and some tools act as soon as a property is written (the ini tool writes its file).
  *
- * Errors of a section (an unregistered class, a property the element lacks, a value it refuses) are shown in
- * message boxes and skipped; the rest of the file is still read, and `Error` is kTemplateIncomplete, since the sheet
- * lacks what was skipped (also when an included template did). `Output` is the root desktop or null.
+ * Errors of a section (an unregistered class, a property the element lacks) are shown in message boxes and
+ * skipped; values the properties refuse (of the elements, the views and the companion's view) are said in one box
+ * for the file, naming the first and how many there were. The rest of the file is still read, and `Error` is
+ * kTemplateIncomplete, since the sheet lacks what was skipped (also when an included template did). `Output` is the
+ * root desktop or null.
  */
 class TMSTemplateGenerator : public TTechnology
 {

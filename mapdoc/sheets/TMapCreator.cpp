@@ -121,6 +121,7 @@ void TMapSheetFiller::PlaceTargetView(TDesktop& desktop)
 void TMapSheetFiller::DoIt()
 {
     SetOutput(nullptr);
+    SetError(0);
     m_templatePath = GetParameter("TEMPLATE");
     if (m_templatePath.empty() || !platform::FileExists(m_templatePath))
         return;
@@ -130,6 +131,8 @@ void TMapSheetFiller::DoIt()
         generator->SetTemplateFileName(m_templatePath);
         generator->DoIt();
         desktop = dynamic_cast<TDesktop*>(generator->GetOutput());
+        // The generator has said what the sheet lacks; whoever asked for the sheet learns it is incomplete.
+        SetError(generator->GetError());
     }
     if (!desktop)
         return;
@@ -188,5 +191,6 @@ void TMapCreator::DoIt()
     filler->SetInput(kernel::NewElement<TStringElement>("DATADIR", m_dataDirectory));
     filler->SetFillGraphics(m_fillGraphics);
     filler->DoIt();
+    SetError(filler->GetError());
     SetOutput(filler->GetOutput());
 }

@@ -9,9 +9,11 @@
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,40 @@ TEST_F(TSynchronize_Table_ForestModel, SubCompartmentRowsFillEveryGroupBelowAndC
     EXPECT_EQ(lines[3], " -----");
     // Nothing is written in check mode.
     EXPECT_EQ(Group("A", "1", "2")->GetPropertyStringByName("Drevina"), "BK");
+}
+
+TEST_F(TSynchronize_Table_ForestModel, ValuesAPropertyRefusesAreTheRunsProblemAndTheRestIsWritten)
+{
+    // The user paired a text column with the groups' Barva, a whole number: two rows hold words.
+    const std::string path = mapmodels_tests::MakeDbf(
+        folder, "PSK.DBF",
+        {"-n", "ODD", "4", "0", "-s", "DIL", "4", "-s", "POR", "4", "-s", "PSK", "4", "-s", "SKUP", "10",
+         "-s", "DRUH", "10"},
+        {{"3", "A", "1", "1", "sedm", "SM"}, {"3", "A", "1", "2", "12", "BK"}, {"3", "A", "2", "1", "x", "DB"}});
+    ForestSyncOptions options;
+    options.tableName = "PSK.DBF";
+    options.oddeleni = "ODD";
+    options.dilec = "DIL";
+    options.porost = "POR";
+    options.skupina = "PSK";
+    options.protocol = false;
+    options.pairs[0] = {"Barva", "SKUP"};
+    options.pairs[1] = {"Drevina", "DRUH"};
+    Group("A", "1", "1")->SetBarva(4);
+    testsupport::ScopedRecordingNotifier boxes;
+    mapmodels::sync::TableRows rows;
+    ASSERT_TRUE(rows.Open(path));
+    const std::optional<std::string> problem = mapmodels::sync::SynchronizeForest(*model, rows, options, sink);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->rfind("Synchronizace s tabulkou PSK.DBF nebyla úplná: Vlastnost Barva prvku ", 0), 0u)
+        << *problem;
+    EXPECT_NE(problem->find(" nelze nastavit na hodnotu \"sedm\"; odmítnutých hodnot celkem: 2."), std::string::npos)
+        << *problem;
+    EXPECT_TRUE(boxes->Texts().empty()) << "the dialog shows the run's problem, not a box per row";
+    EXPECT_EQ(Group("A", "1", "1")->GetBarva(), 4) << "a refused value keeps the group's";
+    EXPECT_EQ(Group("A", "1", "2")->GetBarva(), 12);
+    EXPECT_EQ(Group("A", "1", "1")->GetPropertyStringByName("Drevina"), "SM") << "the row's other pairs are written";
+    EXPECT_EQ(Group("A", "2", "1")->GetPropertyStringByName("Drevina"), "DB");
 }
 
 TEST_F(TSynchronize_Table_ForestModel, ValidationRefusesMissingAddressColumnsAndElementPairs)

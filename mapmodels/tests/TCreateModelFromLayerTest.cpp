@@ -15,6 +15,8 @@
 #include "space/TGeometryElementCollection.h"
 #include "space/TRegister.h"
 
+#include "testsupport/RecordingNotifier.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -231,6 +233,34 @@ TEST(TCreateModelFromLayer, DynamicCopiesAnAttributeFieldOfADunelElement)
     EXPECT_TRUE(builder.lines_->Get(0)->Is<TDunelElement>());
     EXPECT_EQ(DynamicValue(builder.lines_->Get(0), "KMEN"), "1234");
     EXPECT_EQ(DynamicValue(builder.lines_->Get(1), "KMEN"), "77");
+}
+
+TEST(TCreateModelFromLayer, ValuesATargetPropertyRefusesAreSaidOnceAndTheRunAnswersAnError)
+{
+    // A text column copied into Group, a whole number: two of the three lines hold words.
+    ImportWorld world;
+    world.WriteTextTable("parcely.dbf", "KMEN", {"12", "sedm", "1,5"});
+    world.WriteShp("parcely.shp",
+                   MainFile(lumaro::shpPolyLine, {PolyRecord(1, 3, {{{0, 0}, {1, 1}}}), PolyRecord(2, 3, {{{1, 1}, {2, 3}}}),
+                                                  PolyRecord(3, 3, {{{2, 3}, {4, 4}}})}));
+    Builder builder(world, {"LIN=parcely.shp"});
+    builder.tool->GetLineTransferModel()->AddNameIsValue("KMEN=Group");
+    testsupport::ScopedRecordingNotifier boxes;
+    kernel::SHPasDunel = true;
+    builder.tool->DoIt();
+    kernel::SHPasDunel = false;
+    EXPECT_EQ(builder.tool->GetError(), TCreateModelFromLayer::kValuesRefused);
+    ASSERT_EQ(boxes->Texts().size(), 1u) << "one box for the run, not one per line";
+    EXPECT_EQ(boxes->Texts()[0].rfind("Test: přenos atributů nebyl úplný: Vlastnost Group prvku ", 0), 0u)
+        << boxes->Texts()[0];
+    EXPECT_NE(boxes->Texts()[0].find(" nelze nastavit na hodnotu \"sedm\"; odmítnutých hodnot celkem: 2."),
+              std::string::npos)
+        << boxes->Texts()[0];
+    ASSERT_EQ(builder.lines_->ElementsCount(), 3) << "the lines are moved all the same";
+    EXPECT_EQ(static_cast<TGeometryElement*>(builder.lines_->Get(0))->GetGroup(), 12);
+    EXPECT_EQ(static_cast<TGeometryElement*>(builder.lines_->Get(1))->GetGroup(),
+              static_cast<TGeometryElement*>(builder.lines_->Get(2))->GetGroup())
+        << "both refused lines keep the kind they were read with";
 }
 
 TEST(TCreateModelFromLayer, ItemsWritingIntoElementPropertiesAreSkippedOncePerRun)

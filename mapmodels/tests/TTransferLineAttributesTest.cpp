@@ -226,4 +226,34 @@ TEST_F(TTransferLineAttributes, EachRunSearchesTheSourceAsItIsThen)
     EXPECT_EQ(trees, 1) << "the previous run's tree is replaced";
 }
 
+TEST_F(TTransferLineAttributes, ValuesTheTargetRefusesAreSaidOnceAndTheRunAnswersAnError)
+{
+    // The source's KOD column goes into the target's GIndex, a whole number: two lines hold words.
+    source->AddAndUpdateRect(LineObject({{0, 10}, {100, 10}}, "12"));
+    source->AddAndUpdateRect(LineObject({{0, 20}, {100, 20}}, "šedesát"));
+    source->AddAndUpdateRect(LineObject({{0, 30}, {100, 30}}, "1,5"));
+    for (double y : {10.0, 20.0, 30.0})
+        target->AddAndUpdateRect(LineObject({{0, y}, {100, y}}, "k"));
+    static_cast<TGeometryElement*>(target->Get(1))->SetGIndex(7);
+    tool->GetTransferModel()->AddNameIsValue("KOD=GIndex");
+    tool->SetSilentMode(true);
+    tool->DoIt();
+
+    EXPECT_EQ(tool->GetError(), ::TTransferLineAttributes::kValuesRefused);
+    EXPECT_EQ(boxes->Texts(), std::vector<std::string>{"Přenos atributů z vrstvy STARE do NOVE nebyl úplný: Vlastnost "
+                                                       "GIndex prvku TPropertyGeometryElement nelze nastavit na hodnotu "
+                                                       "\"šedesát\"; odmítnutých hodnot celkem: 2."});
+    EXPECT_EQ(static_cast<TGeometryElement*>(target->Get(0))->GetGIndex(), 12);
+    EXPECT_EQ(static_cast<TGeometryElement*>(target->Get(1))->GetGIndex(), 7) << "a refused value keeps the target's";
+    EXPECT_EQ(ModelChangedCount(), 1) << "what was copied is in the model";
+
+    // The next run with good values answers 0 again.
+    boxes->Clear();
+    tool->GetTransferModel()->FreeAll();
+    tool->GetTransferModel()->AddNameIsValue("KOD=KOD");
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+    EXPECT_TRUE(boxes->Texts().empty());
+}
+
 } // namespace transfer_tests

@@ -103,6 +103,22 @@ TEST(TMSCInterpret, ErrorsNameTheLineAndTheRunGoesOn)
     EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), "dobre");
 }
 
+TEST(TMSCInterpret, AValueThePropertyRefusesIsReportedWithItsLine)
+{
+    auto desktop = Sheet();
+    desktop->SetMinX(3);
+    TextOf(*desktop, "Nazev").SetMinY(4);
+    const std::vector<std::string> shown =
+        RunScript(*desktop, {"MinX=tri", "Nazev.Text=dobre", "Nazev.MinY=!:Name", "MinY=7"});
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Čtení souboru list.msc\rChyba na řádku 1: Vlastnost MinX nelze nastavit na hodnotu \"tri\".",
+                         "Čtení souboru list.msc\rChyba na řádku 3: Vlastnost MinY nelze nastavit na hodnotu \"List\"."}));
+    EXPECT_DOUBLE_EQ(desktop->GetMinX(), 3) << "a refused value keeps the property's";
+    EXPECT_DOUBLE_EQ(TextOf(*desktop, "Nazev").GetMinY(), 4);
+    EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), "dobre");
+    EXPECT_DOUBLE_EQ(desktop->GetMinY(), 7);
+}
+
 TEST(TMSCInterpret, AScriptFileRunsOnItsInputWhichIsItsOutput)
 {
     testsupport::TempFolder folder;

@@ -104,8 +104,9 @@ TEST(TMSTemplateGenerator, ErrorsAreShownAndTheRestIsRead)
     const std::vector<std::string> expected = {
         "Neregistrovaný element: TNEZNAMY",
         "Neregistrovaný element: MSTEMPLATEGENERATOR",
-        "TDrawRectangle: Chyba nastavení\rBRUSHSTYLE <- nesmysl",
         "TText: Neregistrovaná vlastnost BARVA",
+        "Šablona mapového listu " + file +
+            " se nenačetla celá: Vlastnost BrushStyle prvku TDrawRectangle nelze nastavit na hodnotu \"nesmysl\".",
     };
     ASSERT_EQ(texts.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -168,4 +169,32 @@ TEST(TMSTemplateGenerator, TheCompanionAddsAnInformationViewAndRemovesNamedEleme
     ASSERT_NE(info, nullptr);
     EXPECT_DOUBLE_EQ(info->GetScale(), 2500);
     EXPECT_EQ(Layers(*info), (std::vector<std::string>{"ARE=porosty.shp", "ARE=cesty.shp", "LIN=x"}));
+}
+
+TEST(TMSTemplateGenerator, RefusedValuesOfElementsViewsAndTheCompanionAreSaidOnceForTheFile)
+{
+    // Words where numbers belong: on two texts, a view and the companion's view. The sheet is still made of what
+    // was read, and whoever asked for it learns it is incomplete.
+    testsupport::TempFolder folder;
+    testsupport::ScopedRecordingNotifier notifier;
+    const std::string file = folder / "list.tpl";
+    WriteFile(file, "[TMAPA]\nName=List\nEND\n"
+                    "[TEXT]\nName=Nazev\nMinX=deset\nText=Lokalita\nEND\n"
+                    "[VIEW]\nName=SMO5\nScale=1:5000\nMinX=10\nEND\n"
+                    "[TEXT]\nName=Datum\nMinY=x\nEND\n");
+    WriteFile(folder / "list.MSI", "[INFOVIEW]\nScale=velke\n");
+    int error = 0;
+    ElementPtr<TDesktop> desktop = Generate(file, 0, 0, &error);
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(error, TMSTemplateGenerator::kTemplateIncomplete);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Šablona mapového listu " + file +
+                                                          " se nenačetla celá: Vlastnost MinX prvku TText \"Nazev\" "
+                                                          "nelze nastavit na hodnotu \"deset\"; odmítnutých hodnot "
+                                                          "celkem: 4."});
+    auto* text = dynamic_cast<TText*>(desktop->FindElementName("Nazev"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "Lokalita") << "the element's other lines are read";
+    TView* view = FindViewByName(desktop.get(), "SMO5");
+    ASSERT_NE(view, nullptr);
+    EXPECT_DOUBLE_EQ(view->GetMinX(), 10);
 }
