@@ -93,6 +93,11 @@ std::string WithoutBlanks(std::string_view text)
     return result;
 }
 
+std::string OutlineOf(std::string_view element)
+{
+    return std::string(element) + "_OBRAZ";
+}
+
 std::int32_t StandGroupSymbol(const std::vector<StoreyAge>& storeys)
 {
     if (storeys.empty())

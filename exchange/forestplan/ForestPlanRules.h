@@ -25,6 +25,9 @@ std::string WithDecimalPoint(std::string text);
 /// The text without any blank (the PSK designation as written).
 std::string WithoutBlanks(std::string_view text);
 
+/// The element holding the outline of an element of the format ("ODD_OBRAZ" of "ODD"), its first child.
+std::string OutlineOf(std::string_view element);
+
 /// Age (VEK) and stocking (ZAKM) of one storey.
 struct StoreyAge
 {

@@ -7,6 +7,7 @@
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/RuleSets.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TEtaz.h"
@@ -404,7 +405,9 @@ bool TExportLHCtoXML::Allows(TDTDModelElement* parent, const std::string& child)
 
 void TExportLHCtoXML::WriteLHC()
 {
-    TDTDModelElement* lhc = Element("LHC");
+    using forest::plan::ElementKind;
+    const std::string unitTag(forest::plan::XmlElement(ElementKind::Unit));
+    TDTDModelElement* lhc = Element(unitTag);
     if (!lhc)
         return;
     lhc->ClearAttributeValues();
@@ -428,12 +431,12 @@ void TExportLHCtoXML::WriteLHC()
     WriteStartTag(lhc);
     if (m_ryx)
     {
-        if (Allows(lhc, "LHC_OBRAZ"))
-            WriteUnitOutline("LHC_OBRAZ", graphicLHC, "No LHC geometry");
+        if (const std::string outline = forestplan::OutlineOf(unitTag); Allows(lhc, outline))
+            WriteUnitOutline(outline, graphicLHC, "No LHC geometry");
         else
             SetError(lhc_DTDLacksElement);
     }
-    if (Allows(lhc, "ODD"))
+    if (Allows(lhc, std::string(forest::plan::XmlElement(ElementKind::Compartment))))
     {
         if (m_rur)
             WriteCompartmentsRUR(lhc);
@@ -500,7 +503,7 @@ bool TExportLHCtoXML::CopyWithKLO()
                 inserted = true;
                 SetProgressText("Ukládání KLO");
                 SetLevel(2);
-                WriteLayerGroup(Element("LHC"), "KLO", m_kloNames, GeometryKind::Line);
+                WriteLayerGroup(Element(std::string(forest::plan::XmlElement(forest::plan::ElementKind::Unit))), "KLO", m_kloNames, GeometryKind::Line);
                 SetProgressText("Kartografie...");
             }
         }

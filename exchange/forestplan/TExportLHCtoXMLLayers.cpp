@@ -89,7 +89,7 @@ void TExportLHCtoXML::WriteLayer(const std::string& group, TEntity& layer, Geome
     TDTDModelElement* element = Element(group);
     if (!element)
         return;
-    std::string outlineName = group + "_OBRAZ";
+    std::string outlineName = forestplan::OutlineOf(group);
     if (!element->HasChild(outlineName))
         outlineName = kind == GeometryKind::Point  ? "BOD_OBRAZ"
                       : kind == GeometryKind::Line ? "LIN_OBRAZ"

@@ -105,8 +105,8 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
         WriteStartTag(odd);
         if (m_ryx)
         {
-            if (Allows(odd, "ODD_OBRAZ"))
-                WriteUnitOutline("ODD_OBRAZ", m_forestModel->GetActualOddeleni(),
+            if (const std::string outline = forestplan::OutlineOf(Tag(ElementKind::Compartment)); Allows(odd, outline))
+                WriteUnitOutline(outline, m_forestModel->GetActualOddeleni(),
                                  "ODD " + designation + " No geometry");
             else
                 SetError(lhc_DTDLacksElement);
@@ -163,8 +163,9 @@ void TExportLHCtoXML::WriteSubCompartmentsRUR(TDTDModelElement* odd, TOddeleni& 
                 WriteEndTag(dil);
                 return;
             }
-            if (Allows(dil, "DIL_OBRAZ"))
-                WriteUnitOutline("DIL_OBRAZ", graphic, "DIL: " + dilDesignation + " No geometry");
+            if (const std::string outline = forestplan::OutlineOf(Tag(ElementKind::SubCompartment));
+                Allows(dil, outline))
+                WriteUnitOutline(outline, graphic, "DIL: " + dilDesignation + " No geometry");
         }
         WriteStandsRUR(dil, *subCompartment, dilDesignation);
         WriteEndTag(dil);
@@ -249,8 +250,8 @@ void TExportLHCtoXML::WriteStandGroupRUR(TDTDModelElement* psk, TElement& group,
         }
     }
     WriteStartTag(psk);
-    if (m_ryx && Allows(psk, "PSK_OBRAZ"))
-        WriteGroupOutline("PSK_OBRAZ", graphic, groupDesignation);
+    if (const std::string outline = forestplan::OutlineOf(Tag(ElementKind::StandGroup)); m_ryx && Allows(psk, outline))
+        WriteGroupOutline(outline, graphic, groupDesignation);
     WriteStoreys(psk, group);
     WriteEndTag(psk);
 }
@@ -302,7 +303,7 @@ void TExportLHCtoXML::WriteLandRecordsRUR(TDTDModelElement* por, TEntity* record
     TDTDModelElement* element = Element(kind);
     if (!element || !por->HasChild(kind) || !landKind)
         return;
-    const std::string outline = kind + "_OBRAZ";
+    const std::string outline = forestplan::OutlineOf(kind);
     // The land's number, by the name the format gives it: the models publish it under that name too.
     const std::string numberName = forest::plan::DesignationOf(*landKind)->xml;
     forestplan::ForEachChild(records, [&](TElement& record) {
@@ -396,8 +397,8 @@ void TExportLHCtoXML::WriteSubCompartmentsGraphic(TDTDModelElement* odd, Tgis_Fo
         m_forestModel->SetActualDilec(subCompartment);
         FillGraphic(dil, *subCompartment);
         WriteStartTag(dil);
-        if (Allows(dil, "DIL_OBRAZ"))
-            WriteUnitOutline("DIL_OBRAZ", subCompartment, "DIL: " + designation + " No geometry");
+        if (const std::string outline = forestplan::OutlineOf(tag); Allows(dil, outline))
+            WriteUnitOutline(outline, subCompartment, "DIL: " + designation + " No geometry");
         if (Allows(dil, Tag(ElementKind::Stand)))
             WriteStandsGraphic(dil, *subCompartment, designation);
         WriteEndTag(dil);
@@ -435,7 +436,7 @@ void TExportLHCtoXML::WriteStandsGraphic(TDTDModelElement* dil, Tgis_ForestUnit&
             m_forestModel->SetActualSkupina(group);
             FillGraphic(element, *group);
             WriteStartTag(element);
-            const std::string outline = kind + "_OBRAZ";
+            const std::string outline = forestplan::OutlineOf(kind);
             if (Allows(element, outline))
                 WriteGroupOutline(outline, group, groupDesignation);
             WriteEndTag(element);

@@ -2,6 +2,7 @@
 
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/ForestPlanValues.h"
+#include "forest/model/PlanAttributes.h"
 #include "kernel/FileNameParts.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PublishedProperties.h"
@@ -117,6 +118,22 @@ std::string PointLine(const std::string& indent, double x, double y)
     return indent + "<B S=\"" + forestplan::PointValue(x, y) + "\"/>";
 }
 
+using forest::plan::ElementKind;
+
+/// The element's tag of the kind ("ODD").
+std::string TagOf(ElementKind kind)
+{
+    return std::string(forest::plan::XmlElement(kind));
+}
+
+/// Whether a line opening the element `name` with the attribute `attribute` first opens an element of the kind by
+/// its designation ("<ODD ODD=...").
+bool OpensByDesignation(ElementKind kind, std::string_view name, std::string_view attribute)
+{
+    const forest::plan::PlanAttribute* designation = forest::plan::DesignationOf(kind);
+    return designation && name == forest::plan::XmlElement(kind) && attribute == designation->xml;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TInsertTrumoToXML, TXMLSaver, kInsertTrumoToXMLProperties);
@@ -152,8 +169,7 @@ TInsertTrumoToXML::LineClass TInsertTrumoToXML::ClassifyLine(const std::string& 
     const std::size_t open = line.find('<');
     if (open == std::string::npos || open + 4 > line.size())
         return result;
-    if (std::string_view("CDKLOV").find(line[open + 1]) == std::string_view::npos)
-        return result;
+    // The elements told apart here all have tags of three letters.
     const std::string name = line.substr(open + 1, 3);
     std::size_t at = open + 4;
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
@@ -165,11 +181,11 @@ TInsertTrumoToXML::LineClass TInsertTrumoToXML::ClassifyLine(const std::string& 
     if (const std::size_t first = line.find('"', at); first != std::string::npos)
         if (const std::size_t second = line.find('"', first + 1); second != std::string::npos)
             value = line.substr(first + 1, second - first - 1);
-    if (name == "LHC" && attribute == "LHC_KOD")
+    if (OpensByDesignation(ElementKind::Unit, name, attribute))
         return {1, std::to_string(NumberOf(value))};
-    if (name == "ODD" && attribute == "ODD")
+    if (OpensByDesignation(ElementKind::Compartment, name, attribute))
         return {2, std::to_string(NumberOf(value))};
-    if (name == "DIL" && attribute == "DIL")
+    if (OpensByDesignation(ElementKind::SubCompartment, name, attribute))
         return {3, value};
     if (name == "KBO")
         return {4, {}};
@@ -250,7 +266,7 @@ bool TInsertTrumoToXML::ChecksPass()
     std::string failure;
     if (!m_forestModel)
         failure = "ForestModel missing!";
-    else if (!Element("LHC_OBRAZ"))
+    else if (!Element(forestplan::OutlineOf(TagOf(ElementKind::Unit))))
         failure = "DTD Error!";
     else if (m_sourceFileName.empty() || !platform::FileExists(kernel::ResolveStoredPath(m_sourceFileName)))
         failure = "Source XML missing!";
@@ -350,7 +366,7 @@ bool TInsertTrumoToXML::CopyInserting()
                 return Fatal("Osudná chyba! LHC " + lineClass.value + " v modelu není!");
             m_forestModel->SetActualLHC(lhc);
             SetLevel(2);
-            WriteUnitOutline("LHC_OBRAZ", lhc);
+            WriteUnitOutline(forestplan::OutlineOf(TagOf(ElementKind::Unit)), lhc);
             break;
         }
         case 2: {
@@ -362,7 +378,7 @@ bool TInsertTrumoToXML::CopyInserting()
             if (!odd)
                 return Fatal("Osudná chyba! Oddelení " + compartment + " v modelu není!");
             SetLevel(3);
-            WriteUnitOutline("ODD_OBRAZ", odd);
+            WriteUnitOutline(forestplan::OutlineOf(TagOf(ElementKind::Compartment)), odd);
             break;
         }
         case 3: {
@@ -372,7 +388,7 @@ bool TInsertTrumoToXML::CopyInserting()
             if (!dil)
                 return Fatal("Osudná chyba! Dílec " + compartment + " " + lineClass.value + " v modelu není!");
             SetLevel(4);
-            WriteUnitOutline("DIL_OBRAZ", dil);
+            WriteUnitOutline(forestplan::OutlineOf(TagOf(ElementKind::SubCompartment)), dil);
             break;
         }
         case 4:
@@ -474,14 +490,16 @@ void TInsertTrumoToXML::RunPreparing()
     {
         root->ClearAttributeValues();
         WriteStartTag(root);
-        if (TDTDModelElement* lhc = Element("LHC"))
+        if (TDTDModelElement* lhc = Element(TagOf(ElementKind::Unit)))
         {
             lhc->ClearAttributeValues();
+            // The header's attributes this tool is given (the unit's code, its name and the plan's years), each by
+            // the name the plan's table gives it in the file.
             Txs_Attributes* attributes = lhc->GetAttributes();
-            attributes->SetAttributeValue("LHC_KOD", std::to_string(m_lhcKod));
-            attributes->SetAttributeValue("LHC_NAZ", m_lhcNaz);
-            attributes->SetAttributeValue("LHP_OD", m_lhpOd);
-            attributes->SetAttributeValue("LHP_DO", m_lhpDo);
+            for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(ElementKind::Unit))
+                if (!row->xml.empty())
+                    if (const kernel::PropInfo* info = forestplan::PublishedProperty(*this, row->property))
+                        attributes->SetAttributeValue(row->xml, forestplan::PropertyText(*this, info));
             WriteStartTag(lhc);
             WriteTrumo(true);
             WriteEndTag(lhc);
@@ -627,7 +645,7 @@ void TInsertTrumoToXML::WriteTrumoGroup(int script)
 void TInsertTrumoToXML::WriteLayer(const std::string& name, TEntity* layer, Kind kind, std::int32_t group)
 {
     TDTDModelElement* element = Element(name);
-    const std::string outlineName = name + "_OBRAZ";
+    const std::string outlineName = forestplan::OutlineOf(name);
     if (!layer || !element || !element->HasChild(outlineName))
         return;
     TDTDModelElement* outline = Element(outlineName);
