@@ -324,8 +324,7 @@ bool SameBits(double a, double b)
 
 /// Sets a buffer up for the page of `projection`: its clip window the page's clip region (its model rectangle as
 /// the buffer's own).
-void SetUpBorderBuffer(TBorderBuffer& buffer, TPageProjection* projection, const T_Page& page,
-                       std::int32_t minPointNo)
+void SetUpBorderBuffer(TBorderBuffer& buffer, TPageProjection* projection, const T_Page& page, std::int32_t minPointNo)
 {
     const TRect& clip = page.GetClipRegion();
     const TDoubleRect model = projection->GetModelRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
@@ -522,7 +521,10 @@ void TCanvasDevice::PolyPolygon(TEntity* entity)
     if (points.empty() || counts.empty())
         return;
     if (!m_canvas->PolyPolygon(points.data(), counts.data(), static_cast<int>(counts.size())))
+    {
+        NoteUndrawn();
         platform::Notify().Beep();
+    }
 }
 
 namespace {

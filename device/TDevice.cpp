@@ -339,6 +339,11 @@ double TDevice::GetPenWidth()
     return m_projection->GetModelLength(pen->width);
 }
 
+void TDevice::NoteUndrawn()
+{
+    ++m_undrawn;
+}
+
 // --- TDevice_Device ---
 
 void TDevice_Device::Create()
@@ -346,6 +351,14 @@ void TDevice_Device::Create()
     TDevice::Create();
     m_ownPage = GetPage();
     m_ownProjection = GetProjection();
+}
+
+void TDevice_Device::NoteUndrawn()
+{
+    if (m_device)
+        m_device->NoteUndrawn();
+    else
+        TDevice::NoteUndrawn();
 }
 
 void TDevice_Device::SetDevice(TDevice* device)

@@ -133,6 +133,15 @@ public:
     /// The current pen's width as a model length; 0 without a pen.
     double GetPenWidth();
 
+    /**
+     * Counts one object, or one part of it, that could not be drawn: whoever draws catches such a failure so that
+     * the rest of the map still draws, and notes it here. A print reads the count when it has drawn, so that a
+     * sheet missing an object is not said to be printed whole. A forwarding device counts on its target.
+     */
+    virtual void NoteUndrawn();
+    /// How many objects or parts NoteUndrawn counted on this device.
+    std::int32_t GetUndrawnCount() const { return m_undrawn; }
+
 protected:
     /// For a forwarding device: draw through another device's page and projection (not owned).
     void UsePageAndProjection(T_Page* page, TPageProjection* projection);
@@ -142,6 +151,7 @@ private:
     T_Page* m_page = nullptr;                ///< a child, or a forwarding device's target's
     TPageProjection* m_projection = nullptr; ///< a child, or a forwarding device's target's
     bool m_visible = false;
+    std::int32_t m_undrawn = 0;
 };
 
 /**
@@ -163,6 +173,7 @@ public:
     TDevice* GetDevice() const { return m_device; }
     /// A target whose forwarding would lead back to this device is refused (the call changes nothing).
     void SetDevice(TDevice* device);
+    void NoteUndrawn() override;
 
     graphics::Brush* GetBrush() override;
     graphics::Font* GetFont() override;

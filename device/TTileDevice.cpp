@@ -246,6 +246,14 @@ void TTileDevice::NextTile()
     PlaceTile(0, m_deviceY, TileCenter(0, m_deviceY));
 }
 
+void TTileDevice::NoteUndrawn()
+{
+    if (m_device)
+        m_device->NoteUndrawn();
+    else
+        TBitmapDevice::NoteUndrawn();
+}
+
 void TTileDevice::Close()
 {
     device::TileBitmap* bitmap = GetTileBitmap();

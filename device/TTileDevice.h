@@ -100,6 +100,8 @@ public:
     /// Copies the current strip to the target at (DeviceX, DeviceY) (column 0 for strips): to a print device
     /// stretched to its own size, to any other target drawn. Nothing without a target or a bitmap.
     void Close() override;
+    /// Counted on the target, which is what is printed or shown.
+    void NoteUndrawn() override;
 
 protected:
     void SetTargetDevice(TDevice* target);

@@ -133,8 +133,10 @@ std::string TInterpretDunelObject::LibraryPath(const char* fileName)
     return found && std::filesystem::is_regular_file(*found, error) ? *found : std::string();
 }
 
-void TInterpretDunelObject::Beep()
+void TInterpretDunelObject::NotDrawn()
 {
+    if (TDevice* device = GetDevice())
+        device->NoteUndrawn();
     platform::Notify().Beep();
 }
 
@@ -237,7 +239,7 @@ void TInterpretDunelBodu::Process(TElement* element)
     }
     catch (const std::exception&)
     {
-        Beep();
+        NotDrawn();
     }
 }
 
@@ -385,7 +387,7 @@ void TInterpretDunelLinii::Process(TElement* element)
     }
     catch (const std::exception&)
     {
-        Beep();
+        NotDrawn();
     }
 }
 
@@ -471,7 +473,7 @@ void TInterpretDunelPloch::Process(TElement* element)
     }
     catch (const std::exception&)
     {
-        Beep();
+        NotDrawn();
     }
 }
 

@@ -60,7 +60,8 @@ protected:
     graphics::Color ElementColor(std::int32_t barva) const;
     /// The path of a library file in the symbol folder, found without regard to case; empty when missing.
     static std::string LibraryPath(const char* fileName);
-    static void Beep();
+    /// An object that could not be drawn: counted on the device (a print then says it is incomplete) and a beep.
+    void NotDrawn();
 
 private:
     graphics::Color m_color = 0;

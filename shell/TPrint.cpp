@@ -101,9 +101,11 @@ void TPrint::DoIt()
         Fail(kPrintFailed, std::string("Problémy s přípravou tisku: ") + error.what());
         return;
     }
+    std::int32_t undrawn = 0;
     try
     {
         PrintContent(*interpret, *session.Printer());
+        undrawn = session.Printer()->GetUndrawnCount();
     }
     catch (const std::exception& error)
     {
@@ -112,7 +114,13 @@ void TPrint::DoIt()
         // The job is aborted, so nothing or only part of it was printed: the print answers an error.
         Fail(kPrintFailed, std::string("Problémy s tiskem: ") + error.what());
     }
+    const bool printed = printer->GetPrinting();
     session.Finish();
+    // The sheet went out without what could not be drawn (the drawing only beeped then): it is kept, as the rest of
+    // it is right, but it must not pass for a whole print.
+    if (undrawn > 0 && printed && GetError() == 0)
+        Fail(kPrintIncomplete, "Tisk není úplný: " + std::to_string(undrawn) +
+                                   " objektů nebo jejich částí se nepodařilo vykreslit, na výtisku chybí.");
     CloseEndedDialog();
 }
 

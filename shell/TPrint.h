@@ -23,7 +23,9 @@ class TPrintDialogTool;
  * A failure while printing aborts the job ("Problémy s tiskem: " and the failure's text), also for a page of a
  * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: ". Both, and an interpret without a
  * device, set `Error` kPrintFailed. While the printer still prints, "Dosud se tiskne" is all that happens (`Error`
- * kPrintBusy). `ErrorText` keeps the text of that box until the next print, so that whoever started the print can
+ * kPrintBusy). A job printed whole except for objects its drawing could not draw (each counted on the printer
+ * device) is kept, but the print says it is incomplete in a box ("Tisk není úplný: …", `Error` kPrintIncomplete).
+ * `ErrorText` keeps the text of that box until the next print, so that whoever started the print can
  * say why it failed without showing the box again.
  *
  * With PaperFromSheet the printer's paper is, for this print, the size of the desktop printed (of the first page
@@ -39,6 +41,8 @@ public:
 
     static constexpr std::int32_t kPrintFailed = 1;
     static constexpr std::int32_t kPrintBusy = 2;
+    /// The job was printed, but some object or part of one could not be drawn on it.
+    static constexpr std::int32_t kPrintIncomplete = 3;
 
     void DoIt() override;
 

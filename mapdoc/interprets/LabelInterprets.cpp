@@ -119,6 +119,8 @@ void TGeneralTextInterpret::Process(TElement* element)
     catch (const std::exception&)
     {
         // A label that cannot be made is left out; the rest of the map still draws.
+        if (TDevice* device = GetDevice())
+            device->NoteUndrawn();
     }
 }
 
@@ -194,6 +196,8 @@ void TGeneralFormatedTextBlockInterpret::Process(TElement* element)
     catch (const std::exception&)
     {
         // A block that cannot be written is left out; the rest of the map still draws.
+        if (TDevice* device = GetDevice())
+            device->NoteUndrawn();
     }
 }
 

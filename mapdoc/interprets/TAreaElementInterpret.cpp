@@ -127,6 +127,7 @@ void TAreaAsLineInterpret::Process(TElement* element)
         }
         catch (const std::exception&)
         {
+            device->NoteUndrawn();
             platform::Notify().Beep();
         }
     }

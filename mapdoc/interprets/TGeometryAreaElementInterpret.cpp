@@ -172,6 +172,7 @@ void TGeometryAreaElementInterpret::DrawPart(TDevice& device, TAreaElement& part
     }
     catch (const std::exception&)
     {
+        device.NoteUndrawn();
         platform::Notify().Beep();
     }
 }

@@ -154,9 +154,20 @@ void TRasTest::SetMaxBlack(std::int32_t value)
     m_maxBlack = std::clamp(value, 0, 255);
 }
 
+void TExportTool::SayIfIncomplete(std::int32_t undrawn)
+{
+    if (undrawn <= 0 || GetError() != 0)
+        return;
+    // The file holds the rest of the map, which is right; it must not pass for a whole one.
+    SetError(kExportIncomplete);
+    platform::Notify().ShowError("Export není úplný: " + std::to_string(undrawn) +
+                                 " objektů nebo jejich částí se nepodařilo vykreslit, v souboru chybí.");
+}
+
 void TRasTest::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     TUniversalInterpret* interpret = GetInterpret();
     if (!interpret)
         return;
@@ -165,6 +176,7 @@ void TRasTest::DoIt()
     kernel::PumpMessages();
     const TDoubleRect rect = ExportRect(borrowed.Saved());
     kernel::ElementPtr<TDunelRaster_Device> device;
+    std::int32_t undrawn = 0;
     try
     {
         device = kernel::MakeElement<TDunelRaster_Device>();
@@ -190,11 +202,14 @@ void TRasTest::DoIt()
         interpret->SetTile(true);
         mapdoc::DrawOnce(*interpret);
         device->Close();
+        undrawn = device->GetUndrawnCount();
     }
     catch (...)
     {
+        SetError(kExportFailed);
         ShowExportError(Reason(std::current_exception()));
     }
+    SayIfIncomplete(undrawn);
     interpret->SetTile(false);
     interpret->SetDevice(borrowed.Saved());
     device.reset();
@@ -209,6 +224,7 @@ void TExportToBitmap::SetCompressionQuality(std::int32_t quality)
 void TExportToBitmap::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     TUniversalInterpret* interpret = GetInterpret();
     if (!interpret)
         return;
@@ -235,6 +251,7 @@ void TExportToBitmap::DoIt()
     }
     catch (...)
     {
+        SetError(kExportFailed);
         ShowExportError(Reason(std::current_exception()));
     }
     interpret->SetDevice(borrowed.Saved());
@@ -247,8 +264,12 @@ void TExportToBitmap::DoIt()
         if (jpeg && m_quality > 0)
             writer.setQuality(std::min(m_quality, 100));
         if (!writer.write(picture))
+        {
+            SetError(kExportFailed);
             ShowExportError(writer.errorString().toStdString());
+        }
     }
+    SayIfIncomplete(device->GetUndrawnCount());
     device.reset();
     EndProgress();
 }

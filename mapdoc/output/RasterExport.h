@@ -22,6 +22,11 @@ class TExportTool : public TTool
 public:
     QUORDA_ELEMENT_CLASS(TExportTool)
 
+    /// `Error` after an export whose drawing or file failed (its box shown).
+    static constexpr std::int32_t kExportFailed = 1;
+    /// `Error` after an export written without objects its drawing could not draw (said in a box).
+    static constexpr std::int32_t kExportIncomplete = 3;
+
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(const std::string& name) { m_fileName = name; }
     TUniversalInterpret* GetInterpret() const;
@@ -38,6 +43,10 @@ public:
     /// The rectangle to export, as the class comment says; `device` is the interpret's own device.
     TDoubleRect ExportRect(class TDevice* device);
 
+protected:
+    /// Answers kExportIncomplete, with its box, when `undrawn` objects were left out of an export that did not fail.
+    void SayIfIncomplete(std::int32_t undrawn);
+
 private:
     std::string m_fileName;
     kernel::Ref<TUniversalInterpret> m_interpret;
@@ -48,8 +57,8 @@ private:
 
 /**
  * "Export rastru": renders the export rectangle into a georeferenced raster file of the pixel size asked for,
- * through a TDunelRaster_Device drawn in tiles. An error is shown as "Err BMP: " and its text, and no raster file
- * is left behind then. MaxBlack 0 means 239.
+ * through a TDunelRaster_Device drawn in tiles. An error is shown as "Err BMP: " and its text, no raster file
+ * is left behind then and `Error` is kExportFailed. MaxBlack 0 means 239.
  */
 class TRasTest : public TExportTool
 {
@@ -95,7 +104,7 @@ private:
 /**
  * "Export obrázku": renders the export rectangle into a picture of BMWidth × BMHeight pixels, saved as JPEG when
  * BMFormat is "jpg" in any case and as BMP otherwise (the file name's extension is not consulted). A drawing error
- * is shown as "Err BMP: " and its text; the picture is saved all the same.
+ * is shown as "Err BMP: " and its text and answers kExportFailed; the picture is saved all the same.
  */
 class TExportToBitmap : public TExportTool
 {

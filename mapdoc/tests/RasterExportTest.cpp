@@ -411,4 +411,79 @@ TEST_F(TExportToBitmap, FormatAloneChoosesJpegOrBmp)
     EXPECT_EQ(screen.device.get(), interpret->GetDevice());
 }
 
+/// Both exports, each writing the model's rectangle to a file of its own in `folder`.
+void ConfigureBoth(::TRasTest& raster, ::TExportToBitmap& picture, TUniversalInterpret& interpret, TRectEntity& area,
+                   const testsupport::TempFolder& folder)
+{
+    for (TExportTool* tool : {static_cast<TExportTool*>(&raster), static_cast<TExportTool*>(&picture)})
+    {
+        tool->SetInterpret(&interpret);
+        tool->SetInput(&area);
+        tool->SetByModel(true);
+        tool->SetExactSize(true);
+    }
+    raster.SetPixelSizeH(10.0);
+    raster.SetPixelSizeV(10.0);
+    raster.SetRastyp(1);
+    raster.SetFileName(folder / "mapa.tif");
+    picture.SetBMWidth(200);
+    picture.SetBMHeight(100);
+    picture.SetFileName(folder / "mapa.bmp");
+}
+
+class ExportsOfUndrawnObjects : public ExportFixture
+{
+};
+
+TEST_F(ExportsOfUndrawnObjects, AnExportMissingWhatTheDrawingCouldNotDrawIsKeptButSaidToBeIncomplete)
+{
+    // The rectangle's drawing fails the way an area or label that cannot be drawn does: left out and counted.
+    auto* probe = kernel::NewElement<fixtures::TProbeInterpret>();
+    bool fails = true;
+    probe->onProcess = [&fails](TDevice& device, TElement*) {
+        if (fails)
+            device.NoteUndrawn();
+    };
+    interpret->GetScript()->SetNewClassAndInterpret(TDrawRectangle::StaticClass(), probe);
+    auto raster = kernel::MakeElement<::TRasTest>();
+    auto picture = kernel::MakeElement<::TExportToBitmap>();
+    ConfigureBoth(*raster, *picture, *interpret, *area, folder);
+    for (TExportTool* tool : {static_cast<TExportTool*>(raster.get()), static_cast<TExportTool*>(picture.get())})
+    {
+        SCOPED_TRACE(tool->ClassName());
+        notifier->Clear();
+        fails = true;
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), TExportTool::kExportIncomplete);
+        ASSERT_EQ(notifier->Texts().size(), 1u);
+        EXPECT_EQ(notifier->Texts()[0].rfind("Export není úplný: ", 0), 0u) << notifier->Texts()[0];
+        EXPECT_TRUE(std::filesystem::exists(tool->GetFileName())) << "the rest of the map is kept";
+        EXPECT_EQ(screen.device->GetUndrawnCount(), 0) << "counted on the export's device";
+
+        notifier->Clear();
+        fails = false;
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), 0);
+        EXPECT_TRUE(notifier->Texts().empty());
+    }
+}
+
+TEST_F(ExportsOfUndrawnObjects, AFailedExportAnswersAnError)
+{
+    auto raster = kernel::MakeElement<::TRasTest>();
+    auto picture = kernel::MakeElement<::TExportToBitmap>();
+    ConfigureBoth(*raster, *picture, *interpret, *area, folder);
+    raster->SetCompress(4); // a compression the colour depth cannot use: fails when the file is made
+    picture->SetFileName(folder / "chybi/mapa.bmp");
+    for (TExportTool* tool : {static_cast<TExportTool*>(raster.get()), static_cast<TExportTool*>(picture.get())})
+    {
+        SCOPED_TRACE(tool->ClassName());
+        notifier->Clear();
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), TExportTool::kExportFailed);
+        ASSERT_EQ(notifier->Texts().size(), 1u);
+        EXPECT_EQ(notifier->Texts()[0].rfind("Err BMP: ", 0), 0u) << notifier->Texts()[0];
+    }
+}
+
 } // namespace

@@ -284,6 +284,34 @@ TEST_F(TPrint, OnlyTheListedPagesOfAMultiPageDesktop)
     EXPECT_EQ(notifier->Texts().size(), 1u) << "the end of the print is told";
 }
 
+TEST_F(TPrint, ASheetMissingObjectsTheDrawingCouldNotDrawIsPrintedButSaidToBeIncomplete)
+{
+    // The drawing leaves out what it cannot draw and counts it on the device (an area whose rings fail, a label
+    // that cannot be written): the job goes out with the rest, and the print says what it lacks.
+    fixtures::TProbeInterpret* interpret = ProbeInterpret();
+    interpret->onProcess = [](TDevice& device, TElement*) {
+        device.NoteUndrawn();
+        device.NoteUndrawn();
+    };
+    print->SetFileName(printPath);
+    print->SetSilent(true);
+    print->DoIt();
+    const std::string said = "Tisk není úplný: 2 objektů nebo jejich částí se nepodařilo vykreslit, na výtisku chybí.";
+    EXPECT_EQ(print->GetError(), ::TPrint::kPrintIncomplete);
+    EXPECT_EQ(print->GetErrorText(), said);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{said});
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(printPath))) << "the rest of the sheet is kept";
+    EXPECT_EQ(screen.device->GetUndrawnCount(), 0) << "counted on the printer, not on the window's device";
+
+    // The next print that draws everything answers 0 again.
+    notifier->Clear();
+    interpret->onProcess = [](TDevice&, TElement*) {};
+    print->DoIt();
+    EXPECT_EQ(print->GetError(), 0);
+    EXPECT_EQ(print->GetErrorText(), "");
+    EXPECT_TRUE(notifier->Texts().empty());
+}
+
 TEST_F(TPrint, AFailingPageAbortsAMultiPagePrint)
 {
     auto* pages = kernel::NewElement<TMultiPageDesktop>();
