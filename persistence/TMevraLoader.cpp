@@ -3,11 +3,14 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/NumberText.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/Ref.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
 #include "persistence/ObjectStreamFormat.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -59,6 +62,17 @@ kernel::PropValue ConvertValue(const kernel::PropValue& value, int storedKind, i
     const auto* text = std::get_if<std::string>(&value);
     if (!text)
         return {};
+    // A whole number or a real must be one: a word that an older version stored as text is refused (no value)
+    // instead of read as 0; blank text is 0, as the setters from text take it.
+    const bool blank = text->find_first_not_of(' ') == std::string::npos;
+    if (classKind == kernel::tkInteger)
+    {
+        std::int64_t number = 0;
+        if (!blank && !kernel::TryReadWholeNumber(*text, std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max(), number))
+            return {};
+        return number;
+    }
     if (IsIntegerKind(classKind))
         return static_cast<std::int64_t>(kernel::StrToLongInt(*text));
     if (classKind == kernel::tkChar)
@@ -69,7 +83,11 @@ kernel::PropValue ConvertValue(const kernel::PropValue& value, int storedKind, i
         return static_cast<std::int64_t>(platform::DecodeUtf8(*text, at));
     }
     if (classKind == kernel::tkFloat)
+    {
+        if (!blank && !kernel::StringIsFloat(*text))
+            return {};
         return kernel::StrToExtended(*text);
+    }
     return {};
 }
 
@@ -109,6 +127,9 @@ void TMevraLoader::DoIt()
     SetOutput(nullptr);
     ClearBookkeeping();
     StartReading();
+    // Texts an older version stored for what is now a number, and that are none, are said once after the file:
+    // the user learns which value the model lacks before saving it over.
+    kernel::PropertyRefusals refusals;
     try
     {
         CreateContainer();
@@ -132,6 +153,9 @@ void TMevraLoader::DoIt()
     }
     ClearBookkeeping();
     EndReading();
+    if (refusals.Count() > 0)
+        platform::Notify().ShowError("Soubor " + m_fileName + " se nenačetl celý: " + refusals.Summary() +
+                                     " Prvky si ponechaly výchozí hodnoty místo odmítnutých.");
 }
 
 void TMevraLoader::StartReading()
@@ -492,7 +516,15 @@ bool TMevraLoader::WritePropertyValue(int index, const kernel::PropValue& value)
         converted = ConvertValue(value, descriptor->GetLostTypeKind(), info.kind);
     const kernel::PropValue& given = descriptor->GetTypeMishmash() ? converted : value;
     if (std::holds_alternative<std::monostate>(given))
+    {
+        // A text the number refused: the run says it once (DoIt), the property keeps the class's value.
+        if (const auto* text = std::get_if<std::string>(&value);
+            text && (info.kind == kernel::tkInteger || info.kind == kernel::tkFloat))
+            if (!kernel::PropertyRefusals::Note(*element, info, *text))
+                PostTextMsg(tm_Protocol,
+                            "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
         return false;
+    }
     const kernel::PropValue* accepted = &given;
     kernel::PropValue limited;
     if (const auto* ordinal = std::get_if<std::int64_t>(&given))

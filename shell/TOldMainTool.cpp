@@ -5,6 +5,7 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TRealIniFile.h"
 #include "kernel/TStringElement.h"
@@ -132,17 +133,32 @@ void TOldMainTool::LoadOptions()
     if (file != shippedFile && FileExists(shippedFile))
         shipped.emplace(shippedFile);
     const int count = GetPropCount(options);
+    // A value an option refuses (a word where it takes a number) is said once for the file, not in a box per key
+    // before the program's window is up.
+    kernel::PropertyRefusals refusals;
     for (int index = GetPropIndex(options, "LastIndex") + 1; index < count; ++index)
     {
         // A key that is missing or empty (a file cut short by an older version, a value lost) takes its default:
         // the shipped file's value, else the program's own. An empty folder of scripts would fail every task.
         const std::string name = GetPropName(options, index);
         std::string value = ini.ReadString(kOptionsSection, name, "");
-        if (value.find_first_not_of(" \t") == std::string::npos && shipped)
+        const bool ownValue = value.find_first_not_of(" \t") != std::string::npos;
+        if (!ownValue && shipped)
             value = shipped->ReadString(kOptionsSection, name, "");
-        if (value.find_first_not_of(" \t") != std::string::npos)
-            SetPropString(options, index, value);
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const int refusedBefore = refusals.Count();
+        SetPropString(options, index, value);
+        // A refused value of the user's takes the default as a missing key does.
+        if (refusals.Count() > refusedBefore && ownValue && shipped)
+            if (const std::string fallback = shipped->ReadString(kOptionsSection, name, "");
+                fallback.find_first_not_of(" \t") != std::string::npos)
+                SetPropString(options, index, fallback);
     }
+    if (refusals.Count() > 0)
+        platform::Notify().ShowError("Soubor nastavení \"" + file + "\" obsahuje hodnotu, kterou nelze použít: " +
+                                     refusals.Summary() + " Platí výchozí hodnota a soubor se s ní zapíše při " +
+                                     "příštím uložení nastavení.");
     if (!repair)
         return;
     try

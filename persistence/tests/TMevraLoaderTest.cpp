@@ -14,6 +14,8 @@
 #include "persistence/TStreamSaver.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
+#include "testsupport/RecordingNotifier.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,6 +355,56 @@ TEST_F(TMevraLoaderTest, UnknownClassesAndChangedPropertiesReadTolerantly)
                                      "TVanished - Unknown class !",
                                      "TVanished ? lost property: Colour",
                                  }));
+}
+
+TEST_F(TMevraLoaderTest, TextsThatAreNoNumberForANumberPropertyAreSaidOnceAndKeepTheClassValue)
+{
+    // An older version stored Count and Ratio as texts; one project holds words there.
+    const std::vector<std::pair<std::string, int>> probeProperties = {
+        {"Name", kernel::tkLString}, {"Count", kernel::tkLString}, {"Ratio", kernel::tkLString}};
+    struct Case
+    {
+        const char* count;
+        const char* ratio;
+        std::int32_t countRead;
+        double ratioRead;
+        const char* said; ///< the one box; empty for none
+    };
+    const Case cases[] = {
+        {"60", "1,5", 60, 1.5, ""},
+        {" ", "", 0, 0, ""},
+        {"šedesát", "0.25", 0, 0.25, "Vlastnost Count prvku TStreamProbe \"vek\" nelze nastavit na hodnotu \"šedesát\"."},
+        {"12a", "1,2,3", 0, 0,
+         "Vlastnost Count prvku TStreamProbe \"vek\" nelze nastavit na hodnotu \"12a\"; odmítnutých hodnot celkem: 2."},
+        {"99999999999", "7", 0, 7,
+         "Vlastnost Count prvku TStreamProbe \"vek\" nelze nastavit na hodnotu \"99999999999\"."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        testsupport::ScopedRecordingNotifier notifier;
+        StreamBuilder file;
+        file.Header()
+            .ClassRecord("TStreamProbe", 0, probeProperties)
+            .Element(0, 0,
+                     [&c](platform::ComponentWriter& w) {
+                         w.WriteInteger(0), w.WriteString("vek");
+                         w.WriteInteger(1), w.WriteString(c.count);
+                         w.WriteInteger(2), w.WriteString(c.ratio);
+                     })
+            .End();
+        auto loaded = LoadBytes(file.Bytes());
+        auto* probe = dynamic_cast<TStreamProbe*>(loaded.get());
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->count, c.countRead);
+        EXPECT_EQ(probe->ratio, c.ratioRead);
+        const std::string said = c.said;
+        EXPECT_EQ(notifier->Texts(), said.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{"Soubor " + m_path + " se nenačetl celý: " +
+                                                                             said +
+                                                                             " Prvky si ponechaly výchozí hodnoty "
+                                                                             "místo odmítnutých."});
+    }
 }
 
 TEST_F(TMevraLoaderTest, LoaderSetsOnlyStoredPropertiesAndValuesTheyCanTake)

@@ -5,6 +5,7 @@
 #include "shell/TOptions.h"
 #include "testsupport/shell/StartScene.h"
 
+#include "kernel/PublishedProperties.h"
 #include "kernel/TWorld.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,26 @@ TEST_F(OptionsFileWhole, MissingOrEmptyKeysTakeTheShippedDefaultsAndTheNextSaveH
     const std::string text = testsupport::ReadBytes(UsersFile());
     EXPECT_NE(text.find("ScriptDirectory=Scripts\\"), std::string::npos) << text;
     EXPECT_NE(text.find("Profil=muj"), std::string::npos) << text;
+}
+
+TEST_F(OptionsFileWhole, ValuesTheOptionsRefuseAreSaidOnceAndTakeTheShippedDefault)
+{
+    testsupport::WriteBytes(scene.root + "quorda.INI",
+                            "[Options]\r\nScriptDirectory=Scripts\\\r\nAutoSaveInterval=15\r\nProfil=dodany\r\n");
+    fs::create_directories(scene.ConfigFolder());
+    testsupport::WriteBytes(UsersFile(), "[Options]\r\nAutoSaveInterval=deset\r\nServerStatementTimeout=1,5\r\n"
+                                         "Profil=muj\r\n");
+    TMainTool* tool = NewMainTool();
+    tool->LoadOptions();
+    TOptions* options = tool->GetProgramOptions();
+    EXPECT_EQ(scene.notifier->Texts(),
+              std::vector<std::string>{"Soubor nastavení \"" + UsersFile() +
+                                       "\" obsahuje hodnotu, kterou nelze použít: Vlastnost AutoSaveInterval prvku " +
+                                       options->ClassName() +
+                                       " nelze nastavit na hodnotu \"deset\"; odmítnutých hodnot celkem: 2. Platí "
+                                       "výchozí hodnota a soubor se s ní zapíše při příštím uložení nastavení."});
+    EXPECT_EQ(GetPropStringByName(options, "AutoSaveInterval"), "15") << "the shipped default";
+    EXPECT_EQ(options->Get(TOptions::Profil), "muj") << "the sane values of the file stay";
 }
 
 TEST_F(OptionsFileWhole, ADamagedFileIsSaidSetAsideAndWrittenAnewFromTheDefaults)
