@@ -2,10 +2,13 @@
 
 #include "graphics/PlaneGeometry.h"
 #include "kernel/PropInfo.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TTypeElement.h"
 #include "outside/zarvo/ScriptRun.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "shell/scripttools/ScriptToolText.h"
 
 #include <algorithm>
@@ -162,6 +165,7 @@ std::string TGetPropertyStringByName::NumberToPropertyName(int)
 void TSetPropertyStringByName::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     TElement* input = GetInput();
     if (!input || m_propertyName.empty())
         return;
@@ -171,7 +175,13 @@ void TSetPropertyStringByName::DoIt()
     if (const kernel::PropInfo* info = list.At(list.IndexOf(m_propertyName));
         info && info->kind == kernel::tkClass && !info->CanRead())
         return;
+    // A refused value is said in the box as before, and the tool answers an error so that the script knows.
+    kernel::PropertyRefusals refusals;
     input->SetPropertyStringByName(m_propertyName, m_propertyValue);
+    if (refusals.Count() == 0)
+        return;
+    SetError(1);
+    platform::Notify().ShowInformation(refusals.Summary());
 }
 
 std::string TSetPropertyStringByName::NumberToPropertyName(int number)

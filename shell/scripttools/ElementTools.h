@@ -87,7 +87,8 @@ private:
  * Writes the text `PropertyValue` into `Input`'s property `PropertyName` by the kernel's checked path (an element
  * reference must be the handle of a live element of the property's class). Commands that take an element
  * (write-only element properties, which adopt, move or free what they are given) are not written: a script gives
- * those their element directly, where the script package checks what it may hand over.
+ * those their element directly, where the script package checks what it may hand over. A value the property
+ * refuses is shown in a box naming the property, its element and the value, and `Error` is 1 (0 otherwise).
  */
 class TSetPropertyStringByName : public TTool
 {

@@ -472,11 +472,17 @@ TEST(TSetPropertyStringByName, WritesByTheCheckedPathAndRefusesStaleOrWrongHandl
         tool->SetPropertyValue(refused);
         tool->DoIt();
         EXPECT_EQ(target->GetAnEntity(), entity.get()) << refused;
+        EXPECT_EQ(tool->GetError(), 1) << "a refused value is the tool's error";
     }
+    const std::string holder = " prvku " + target->ClassName() +
+                               (target->GetName() == target->ClassName() ? "" : " \"" + target->GetName() + "\"");
     EXPECT_EQ(scene.Shown(),
-              (std::vector<std::string>{"Vlastnost anEntity nelze nastavit na hodnotu \"" + stale + "\".",
-                                        "Vlastnost anEntity nelze nastavit na hodnotu \"" + HandleText(element.get()) +
-                                            "\"."}));
+              (std::vector<std::string>{"Vlastnost anEntity" + holder + " nelze nastavit na hodnotu \"" + stale + "\".",
+                                        "Vlastnost anEntity" + holder + " nelze nastavit na hodnotu \"" +
+                                            HandleText(element.get()) + "\"."}));
+    tool->SetPropertyValue(HandleText(entity.get()));
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
 }
 
 TEST(TSetPropertyStringByName, DoesNotHandElementsToCommandsThatTakeThem)
