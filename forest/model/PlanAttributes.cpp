@@ -237,9 +237,10 @@ std::vector<PlanAttribute> Land(ElementKind kind, const std::string& prefix, con
 std::vector<PlanAttribute> MakeRows()
 {
     std::vector<PlanAttribute> rows = {
-        // The forest unit's header.
+        // The forest unit's header. From the felling cut on, the rows keep the order a Rur98 set's saver writes
+        // their columns in: it stops at the first column an older set lacks, so the order decides what such a set
+        // gets.
         Row(K::Unit, "LHC_KOD", I, kAll).Lhp("items 2 to 5"),
-        Row(K::Unit, "LHC_KOD_ID", I, kR98 | kSrv).Changes(C::Lost, kNoXml),
         Row(K::Unit, "LHC_NAZ", T, kAll).Lhp("LHC.LHC_NAZ"),
         Row(K::Unit, "LHP_OD", T, kAll).Lhp("LHC.LHP_OD"),
         Row(K::Unit, "LHP_DO", T, kAll).Lhp("LHC.LHP_DO"),
@@ -271,8 +272,9 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Unit, "MVYCH_DO40", R, kCommon).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Unit, "VYCH_DO40", R, kXml),
         Row(K::Unit, "KU_DATUM", T, kR98).Changes(C::Lost, "the XML's header does not carry it"),
-        Row(K::Unit, "LHC_IND_TV", I, kR98).Changes(C::Lost, "the XML's header does not carry it"),
         Row(K::Unit, "LHC_IND_TO", I, kR98).Changes(C::Lost, "the XML's header does not carry it"),
+        Row(K::Unit, "LHC_IND_TV", I, kR98).Changes(C::Lost, "the XML's header does not carry it"),
+        Row(K::Unit, "LHC_KOD_ID", I, kR98 | kSrv).Changes(C::Lost, kNoXml),
         Row(K::Unit, "LHO", T, kR98).Changes(C::Lost, "the XML's header does not carry it"),
 
         Row(K::Compartment, "ODD", I, kR98 | kFst | kXml | kSrv).Lhp("item 7"),

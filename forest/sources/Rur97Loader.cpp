@@ -531,23 +531,41 @@ void NastavCiselnik_db(tciselnik& ciselnik, TOvr& modul)
 void NactiLHC_db(TLHC& hlavicka, TOvr& modul)
 {
     Table& lhc = modul.Tb_LHC;
-    Nastav(hlavicka, "LHC_KOD", Cislo(lhc, "LHC_KOD"));
-    for (const char* column : {"LHC_NAZ", "LHP_OD", "LHP_DO"})
-        Nastav(hlavicka, column, Text(lhc, column));
+    // The header's columns in the plan table's order; the felling cut and the ones after it are the numbers a set
+    // may lack.
+    const forest::plan::PlanAttribute* prvniCislo = forest::plan::FindByProperty(K::Unit, "ETAT_TO");
+    std::vector<const forest::plan::PlanAttribute*> cisla;
+    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(K::Unit))
+    {
+        if (row->property.empty() || row->rur97.empty())
+            continue;
+        if (row == prvniCislo || !cisla.empty())
+        {
+            cisla.push_back(row);
+            continue;
+        }
+        const std::string_view sloupec = forest::plan::ColumnOf(row->rur97);
+        const std::string value =
+            row->type == forest::plan::ValueType::Integer ? Cislo(lhc, sloupec) : Text(lhc, sloupec);
+        // A set that does not say where its data come from was made by this program's Rur97 edition.
+        if (row->property == "PUVOD_DAT")
+            Nastav(hlavicka, row->property, value.empty() || value == "0" ? "RUR 97" : value);
+        else
+            Nastav(hlavicka, row->property, value);
+    }
+    // A set that lacks one of the numbers gets -1 in all of them: the cuts are unknown, not none.
+    std::vector<std::string> values;
     try
     {
-        const std::string to = Cislo(lhc, "ETAT_TO");
-        const std::string tv = Cislo(lhc, "ETAT_TV");
-        Nastav(hlavicka, "ETAT_TO", to);
-        Nastav(hlavicka, "ETAT_TV", tv);
+        for (const forest::plan::PlanAttribute* row : cisla)
+            values.push_back(Cislo(lhc, forest::plan::ColumnOf(row->rur97)));
     }
     catch (const std::exception&)
     {
-        Nastav(hlavicka, "ETAT_TO", "-1");
-        Nastav(hlavicka, "ETAT_TV", "-1");
+        values.assign(cisla.size(), "-1");
     }
-    const std::string puvod = Text(lhc, "Puv_Dat");
-    Nastav(hlavicka, "PUVOD_DAT", puvod.empty() || puvod == "0" ? "RUR 97" : puvod);
+    for (std::size_t i = 0; i < cisla.size(); ++i)
+        Nastav(hlavicka, cisla[i]->property, values[i]);
 }
 
 TOddeleni* NactiOddeleni_db(TOvr& modul, forest::TextovyPrvek* prubeh)

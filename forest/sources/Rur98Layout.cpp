@@ -646,6 +646,45 @@ std::vector<const forest::plan::PlanAttribute*> RowsWithColumn(forest::plan::Ele
     return rows;
 }
 
+const Column* ColumnOfRow(const forest::plan::PlanAttribute& row)
+{
+    for (const TableLayout& table : Tables())
+        if (platform::SameAsciiText(table.name, forest::plan::TableOf(row.rur98)))
+            return table.Find(forest::plan::ColumnOf(row.rur98));
+    return nullptr;
+}
+
+HeaderRows UnitHeaderRows()
+{
+    HeaderRows rows;
+    // The first of the header's numbers; the columns after it came with later editions of the set.
+    const forest::plan::PlanAttribute* first = forest::plan::FindByProperty(forest::plan::ElementKind::Unit, "ETAT_TO");
+    bool later = false;
+    for (const forest::plan::PlanAttribute* row : RowsWithColumn(forest::plan::ElementKind::Unit))
+    {
+        later = later || row == first;
+        (later ? rows.later : rows.always).push_back(row);
+    }
+    return rows;
+}
+
+std::vector<const forest::plan::PlanAttribute*> SpeciesProposalRows(bool felling)
+{
+    const std::string_view own = forest::plan::Rur98Table(forest::plan::ElementKind::Species);
+    const std::string mark = felling ? "TO" : "TV";
+    std::vector<const forest::plan::PlanAttribute*> rows;
+    for (const forest::plan::PlanAttribute* row : RowsWithColumn(forest::plan::ElementKind::Species))
+    {
+        const std::string& property = row->property;
+        const bool names = property.rfind(mark + "_", 0) == 0 ||
+                           (property.size() > mark.size() &&
+                            property.compare(property.size() - mark.size(), mark.size(), mark) == 0);
+        if (names && !platform::SameAsciiText(forest::plan::TableOf(row->rur98), own))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::string> CounterNames()
 {
     std::vector<std::string> names;

@@ -140,6 +140,23 @@ std::string ColumnOfProperty(forest::plan::ElementKind kind, std::string_view pr
 /// set's reader and saver carry through the table.
 std::vector<const forest::plan::PlanAttribute*> RowsWithColumn(forest::plan::ElementKind kind);
 
+/// The layout's column of a row the plan's table names a Rur98 column for; null when the layout has none.
+const Column* ColumnOfRow(const forest::plan::PlanAttribute& row);
+
+/// The unit header's rows the set's reader and saver carry through the plan's table, in its order: the columns
+/// every set has, then from the felling cut on those an older set may lack.
+struct HeaderRows
+{
+    std::vector<const forest::plan::PlanAttribute*> always;
+    std::vector<const forest::plan::PlanAttribute*> later;
+};
+HeaderRows UnitHeaderRows();
+
+/// The species' values one kind of proposal row carries (a thinning's, or with `felling` a felling's), in the
+/// plan table's order: the species' rows kept in the proposal table, whose properties name their proposal by "TV"
+/// or "TO" ("DR_TV", "N_ObjemHaTV", "TO_STAV_ZPRAC").
+std::vector<const forest::plan::PlanAttribute*> SpeciesProposalRows(bool felling);
+
 /// The counter name of every counted data table, in the order of `Tables()`.
 std::vector<std::string> CounterNames();
 

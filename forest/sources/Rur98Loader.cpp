@@ -738,29 +738,56 @@ void NactiLHC_DB98(TLHC& hlavicka, TOvr98& modul)
 {
     Table& lhc = modul.TB_LHC;
     Nastav(hlavicka, "RId", Cislo(lhc, "ID"));
-    Nastav(hlavicka, "LHC_KOD", Cislo(lhc, "LHC_KOD"));
-    for (const char* column : {"LHC_NAZ", "LHP_OD", "LHP_DO"})
-        Nastav(hlavicka, column, Text(lhc, column));
-    // A missing column ends the step; the later columns keep their values.
-    for (const char* column : {"ETAT_TO", "ETAT_TV", "ETAT", "ETAT_TVYB", "LHP_Z_OD", "LHP_Z_DO", "LHP_Z_RUR",
-                               "LHP_RUR", "TEZ_PROC", "NOR_PAS", "LHC_PN_PRO", "LHC_IND", "LHC_MAX"})
+    const auto cte = [](const plan::PlanAttribute& row) {
+        const rur98::Column* column = rur98::ColumnOfRow(row);
+        return column == nullptr || (column->use & rur98::kRead) != 0;
+    };
+    const auto volitelny = [](const plan::PlanAttribute& row) {
+        const rur98::Column* column = rur98::ColumnOfRow(row);
+        return column != nullptr && column->optional;
+    };
+    const rur98::HeaderRows rows = rur98::UnitHeaderRows();
+    for (const plan::PlanAttribute* row : rows.always)
     {
-        Field* field = lhc.FindField(column);
+        if (!cte(*row))
+            continue;
+        const std::string value = Hodnota(lhc.FieldByName(plan::ColumnOf(row->rur98)), row->type);
+        // A set that does not say where its data come from was made by this program's Rur98 edition.
+        if (row->property == "PUVOD_DAT")
+            Nastav(hlavicka, row->property, value.empty() || value == "0" ? "RUR 98" : value);
+        else
+            Nastav(hlavicka, row->property, value);
+    }
+    // The header's numbers up to the first optional column: a missing column ends the step, and the numbers after
+    // it keep their values.
+    std::size_t cisla = 0;
+    while (cisla < rows.later.size() && !volitelny(*rows.later[cisla]))
+        ++cisla;
+    for (std::size_t i = 0; i < cisla; ++i)
+    {
+        const plan::PlanAttribute& row = *rows.later[i];
+        if (!cte(row))
+            continue;
+        Field* field = lhc.FindField(plan::ColumnOf(row.rur98));
         if (field == nullptr)
             break;
-        Nastav(hlavicka, column, field->AsString());
+        Nastav(hlavicka, row.property, field->AsString());
     }
+    // A set without the column keeps no outlines: its unit is a plan.
     Nastav(hlavicka, "LHO", "N");
-    for (const char* column : {"LHO", "LHP_LIC", "LHP_Z_LIC"})
-        if (Field* field = lhc.FindField(column))
-            Nastav(hlavicka, column, field->AsString());
-    if (Field* field = lhc.FindField("MVYCH_DO40"))
-        Nastav(hlavicka, "MVYCH_DO40", Realne6(*field));
-    const std::string puvod = Text(lhc, "Puv_Dat");
-    Nastav(hlavicka, "PUVOD_DAT", puvod.empty() || puvod == "0" ? "RUR 98" : puvod);
-    Nastav(hlavicka, "LHC_IND_TV", Cislo(lhc, "LHC_IND_TV"));
-    Nastav(hlavicka, "LHC_IND_TO", Cislo(lhc, "LHC_IND_TO"));
-    Nastav(hlavicka, "KU_DATUM", Text(lhc, "KU_DATUM"));
+    // The optional columns where the set has them, the others every set of the kind has.
+    for (std::size_t i = cisla; i < rows.later.size(); ++i)
+    {
+        const plan::PlanAttribute& row = *rows.later[i];
+        if (!cte(row))
+            continue;
+        Field* field = lhc.FindField(plan::ColumnOf(row.rur98));
+        if (field == nullptr && volitelny(row))
+            continue;
+        if (field == nullptr)
+            field = &lhc.FieldByName(plan::ColumnOf(row.rur98));
+        Nastav(hlavicka, row.property, Hodnota(*field, row.type));
+    }
 }
 
 TOddeleni* NactiOddeleni_DB98(TOvr98& modul, tciselnik* ciselnik)

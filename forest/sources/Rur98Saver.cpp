@@ -668,22 +668,19 @@ void UlozLHC_DB98(TLHC& hlavicka, TOvr98& modul)
     {
         // A table without a writable ID keeps its own.
     }
-    for (const char* column : {"LHC_KOD", "LHC_NAZ", "LHP_OD", "LHP_DO"})
-        lhc.FieldByName(column).SetAsString(Cti(hlavicka, column));
-    lhc.FieldByName("Puv_Dat").SetAsString(Cti(hlavicka, "PUVOD_DAT"));
-    // A missing column skips the rest of the step.
-    for (const char* column :
-         {"ETAT_TO",    "ETAT_TV",  "ETAT",       "ETAT_TVYB",  "LHP_Z_OD",   "LHP_Z_DO", "LHP_Z_RUR", "LHP_RUR",
-          "TEZ_PROC",   "NOR_PAS",  "LHC_PN_PRO", "LHC_IND",    "LHC_MAX",    "LHP_LIC",  "LHP_Z_LIC", "LHP_NEZDAR",
-          "MVYCH_DO40", "KU_DATUM", "LHC_IND_TO", "LHC_IND_TV", "LHC_KOD_ID", "LHO"})
+    const rur98::HeaderRows rows = rur98::UnitHeaderRows();
+    for (const plan::PlanAttribute* row : rows.always)
+        lhc.FieldByName(plan::ColumnOf(row->rur98)).SetAsString(Cti(hlavicka, row->property));
+    // A column an older set lacks ends the step: the columns after it keep what they hold.
+    for (const plan::PlanAttribute* row : rows.later)
     {
-        platform::db::Field* field = lhc.FindField(column);
+        platform::db::Field* field = lhc.FindField(plan::ColumnOf(row->rur98));
         if (field == nullptr)
             break;
-        if (std::string_view(column) == "MVYCH_DO40")
-            field->SetAsFloat(Realne(hlavicka, column));
+        if (row->type == plan::ValueType::Real)
+            field->SetAsFloat(Realne(hlavicka, row->property));
         else
-            field->SetAsString(Cti(hlavicka, column));
+            field->SetAsString(Cti(hlavicka, row->property));
     }
     Uloz(lhc);
 }

@@ -395,6 +395,27 @@ TEST_F(Rur97Source, TheHeaderNamesItsOriginRur97UnlessTheRowNamesOne)
     }
 }
 
+TEST_F(Rur97Source, AHeaderWithoutOneOfItsCutsHasBothUnknown)
+{
+    for (const char* dropped : {"", "ETAT_TO", "ETAT_TV"})
+    {
+        SCOPED_TRACE(dropped);
+        testsupport::Rur97SetBuilder builder(m_root / ("rezy" + std::string(dropped)));
+        builder.Add("LHC", {{"LHC_KOD", "7"}, {"LHC_NAZ", "Stara"}, {"ETAT_TO", "500"}, {"ETAT_TV", "300"}});
+        if (*dropped != '\0')
+            builder.Drop("LHC", dropped);
+        builder.Write();
+        kernel::ElementPtr<TLesniCelek> unit{kernel::MakeElement<TLesniCelek>()};
+        forest_sources::Rur97Source zdroj(*unit, builder.Umisteni());
+        zdroj.NactiHlavicku(*unit->GetLHC());
+        const bool whole = *dropped == '\0';
+        EXPECT_EQ(P(unit->GetLHC(), "ETAT_TO"), whole ? "500" : "-1");
+        EXPECT_EQ(P(unit->GetLHC(), "ETAT_TV"), whole ? "300" : "-1");
+        EXPECT_EQ(P(unit->GetLHC(), "LHC_KOD"), "7");
+        EXPECT_EQ(P(unit->GetLHC(), "LHC_NAZ"), "Stara");
+    }
+}
+
 TEST_F(Rur97Source, AUnitOfKindOneIsReadWholeThroughTheDataSources)
 {
     testsupport::GenerateRur97Unit(m_builder);

@@ -281,6 +281,42 @@ TEtaz& OneStorey(TOddeleni& oddeleni)
     return *dynamic_cast<TEtaz*>(skupina->GetEtazMN()->GetAktualniPrvek());
 }
 
+TEST_F(UlozOddeleni_DB98, HeaderOfAnOlderSetEndsAtItsFirstMissingColumn)
+{
+    // The header's columns from the felling cut on are written in one order and the first one a set lacks ends
+    // the step: what an older set gets depends on that order (LHO, which the saver adds, comes last).
+    struct Case
+    {
+        const char* dropped;
+        std::vector<std::pair<const char*, const char*>> columns;
+    };
+    const Case cases[] = {
+        {"", {{"ETAT", "900"}, {"LHC_IND_TO", "6"}, {"LHC_IND_TV", "7"}, {"LHC_KOD_ID", "3"}, {"LHO", "A"}}},
+        {"LHP_NEZDAR", {{"ETAT", "900"}, {"LHP_Z_LIC", "Z1"}, {"KU_DATUM", ""}, {"LHC_IND_TO", ""}, {"LHO", ""}}},
+        {"LHC_IND_TO", {{"KU_DATUM", "2001"}, {"LHC_IND_TV", ""}, {"LHC_KOD_ID", ""}}},
+        {"LHC_IND_TV", {{"LHC_IND_TO", "6"}, {"LHC_KOD_ID", ""}, {"LHO", ""}}},
+        {"LHC_KOD_ID", {{"LHC_IND_TO", "6"}, {"LHC_IND_TV", "7"}, {"LHO", ""}}},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dropped);
+        testsupport::Rur98SetBuilder target(m_root / ("hlavicka" + std::to_string(n++)));
+        if (*c.dropped != '\0')
+            target.Drop("LHC", c.dropped);
+        forest_sources::TOvr98& module = Open(target);
+        auto header = kernel::MakeElement<TLHC>();
+        for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"LHC_NAZ", "Starsi"}, {"ETAT", "900"}, {"LHP_Z_LIC", "Z1"}, {"KU_DATUM", "2001"},
+                 {"LHC_IND_TO", "6"}, {"LHC_IND_TV", "7"}, {"LHC_KOD_ID", "3"}, {"LHO", "A"}})
+            SetPropStringByName(header.get(), property, value);
+        forest_sources::UlozLHC_DB98(*header, module);
+        EXPECT_EQ(Column(target.File("LHC"), "LHC_NAZ"), std::vector<std::string>{"Starsi"});
+        for (const auto& [column, value] : c.columns)
+            EXPECT_EQ(Column(target.File("LHC"), column), std::vector<std::string>{value}) << column;
+    }
+}
+
 TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsShortened)
 {
     if (!Publishes<TDrevina>("JedinaProTV_P") || !Publishes<TDrevina>("IMISE"))
