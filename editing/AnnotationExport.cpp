@@ -86,8 +86,10 @@ void TCreateTextsAndLinesFromTextAnnotation::DoIt()
     auto* input = dynamic_cast<TEntity*>(GetInput());
     if (!input)
         return;
+    SetError(0);
     if (!GetDevice())
     {
+        SetError(1);
         platform::Notify().ShowError(kNoDevice);
         return;
     }

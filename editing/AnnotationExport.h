@@ -15,7 +15,7 @@ class TTextCollection;
 /**
  * Turns the visible labels of an entity back into plain Dunel texts ("T", the Output) and their leader lines into
  * Dunel lines ("L"), for writing Dunel blocks. Text elements carry code page 852 as their tag; the block writers
- * encode at the file's boundary.
+ * encode at the file's boundary. Without a `Device` the box says so and the run answers Error 1.
  */
 class TCreateTextsAndLinesFromTextAnnotation : public TBGIFTool
 {

@@ -107,9 +107,11 @@ TEntity* TAllElementKiller::Target()
 
 void TAllElementKiller::DoIt()
 {
+    SetError(0);
     kernel::Ref<TEntity> target(Target());
     if (!target)
     {
+        SetError(1);
         platform::Notify().ShowInformation("Nemohu nalézt cestu: " + m_globalPath);
         return;
     }

@@ -15,7 +15,8 @@ class ElementClass;
 
 /**
  * Deletes, after a confirmation, every child of a class (subclasses included) from the entity that a script path
- * names, and reports how many it deleted. A rectangle entity then takes the extent of what remains.
+ * names, and reports how many it deleted. A rectangle entity then takes the extent of what remains. A path that
+ * names no entity is said in a box and answers Error 1.
  */
 class TAllElementKiller : public TTool
 {

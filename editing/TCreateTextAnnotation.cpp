@@ -88,8 +88,10 @@ void TCreateTextAnnotation::DoIt()
     auto* input = dynamic_cast<TEntity*>(GetInput());
     if (!input)
         return;
+    SetError(0);
     if (!GetDevice())
     {
+        SetError(1);
         platform::Notify().ShowError(kNoDevice);
         return;
     }

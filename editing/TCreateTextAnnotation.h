@@ -24,6 +24,8 @@ class TGeometryTextAnnotation;
  *
  * A layer the tool made itself (Output nil) stays its child; a later run with that layer as Output refreshes it in
  * place. A layer owned elsewhere is only detached from the tool on the next run.
+ *
+ * Without a `Device` to measure the labels on, the box says so and the run answers Error 1.
  */
 class TCreateTextAnnotation : public TBGIFTool
 {

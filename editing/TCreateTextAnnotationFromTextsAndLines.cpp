@@ -185,14 +185,17 @@ void TCreateTextAnnotationFromTextsAndLines::DoIt()
     auto* input = dynamic_cast<TEntity*>(GetInput());
     if (!input)
         return;
+    SetError(0);
     TEntity* texts = m_texts.Get();
     if (!texts || texts->ElementsCount() == 0)
     {
+        SetError(1);
         platform::Notify().ShowError(kNoTexts);
         return;
     }
     if (!GetDevice())
     {
+        SetError(1);
         platform::Notify().ShowError(kNoDevice);
         return;
     }

@@ -26,7 +26,8 @@ class TRectEntityQTree;
  * leaders. The refresh of the base class then lays every label out and gives hidden labels to objects left without.
  *
  * After a run the tool holds "TXT" (the texts that became no label) and "NSL" (the lines that became no leader), so
- * that a script can show what was not used; the next run replaces them.
+ * that a script can show what was not used; the next run replaces them. Without texts or a `Device` the box says
+ * which and the run answers Error 1 with no Output.
  */
 class TCreateTextAnnotationFromTextsAndLines : public TCreateTextAnnotation
 {

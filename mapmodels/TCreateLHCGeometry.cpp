@@ -146,6 +146,7 @@ void TCreateLHCGeometry::DoIt()
     Tgis_ForestModel* model = m_model.Get();
     if (model->NoElements())
     {
+        SetError(kEmptyModel);
         platform::Notify().ShowInformation(m_comment + "\r\nModel LHC není modelem LHC nebo neobsahuje žádné objekty!");
         return;
     }

@@ -17,15 +17,17 @@ class TRectEntity;
  * several areas holds them as parts of one geometry). The units land in `ARE_Unit`,
  * the border lines (sharing their geometries) in `LIN_Unit` when it is set.
  *
- * `Error` 1, 2 or 4 tells a missing `LIN_DET`, `ARE_Unit` or `ForestModel` (the last missing one); the run then
- * changes nothing. Without `DontRemoveOldGeometry` the units' old geometries and the lists' contents go first,
- * after the operator agrees.
+ * `Error` 1, 2 or 4 tells a missing `LIN_DET`, `ARE_Unit` or `ForestModel` (the last missing one), 3 a model
+ * without units (said in a box); the run then changes nothing. Without `DontRemoveOldGeometry` the units' old
+ * geometries and the lists' contents go first, after the operator agrees.
  */
 class TCreateLHCGeometry : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TCreateLHCGeometry)
 public:
+    static constexpr std::int32_t kEmptyModel = 3;
+
     void DoIt() override;
 
     TEntity* GetLIN_DET() const { return m_linDet.Get(); }

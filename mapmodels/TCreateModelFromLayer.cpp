@@ -317,6 +317,7 @@ void TCreateModelFromLayer::DoIt()
 {
     TTool::DoIt();
     m_reportedLinks.clear();
+    m_notReadWhole = false;
     StartProgress(m_comment, 0, 0);
     // The progress window closes however the run ends: left open, it stayed on the screen after the work was done.
     struct ProgressEnd
@@ -352,6 +353,9 @@ void TCreateModelFromLayer::DoIt()
                                          " atributů nebyl úplný: " + refusals.Summary());
         }
     }
+    // What was read has moved; a layer read only in part still makes the run a failure for the caller.
+    if (GetError() == 0 && m_notReadWhole)
+        SetError(kLayerNotReadWhole);
     if (!m_freeRegisterIfPossible || !World)
         return;
     // Only what no layer or model holds any more leaves the register: the elements moved into the target layers
@@ -387,6 +391,7 @@ void TCreateModelFromLayer::ReadData()
 void TCreateModelFromLayer::LoadData()
 {
     SetError(1);
+    m_notReadWhole = false;
     TModelScript* script = m_modelScript.Get();
     if (!script)
         return;
@@ -414,6 +419,7 @@ void TCreateModelFromLayer::LoadData()
         builder->SetCutLayer(true);
     }
     builder->DoIt();
+    m_notReadWhole = builder->GetError() != 0;
     builder.reset();
     if (!m_work.Get())
         return;

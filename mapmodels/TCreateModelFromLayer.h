@@ -33,15 +33,22 @@ class TStringElement;
  * Errors: `Error` 1 without `DataModel`, without a model script, or when nothing was read (one protocol line);
  * a missing target layer of a kind that was read gives a box and the other kinds still move. Values the target
  * properties refuse (a word where a number belongs) keep the target's value; the transfer goes on and ends with one
- * error box naming the first and how many there were, and `Error` kValuesRefused.
+ * error box naming the first and how many there were, and `Error` kValuesRefused. A layer's reader that read its
+ * file only in part has said why in its own box: what was read still moves into the target layers, and `Error` is
+ * kLayerNotReadWhole (unless values were refused too), so that the caller does not take them for whole.
  */
 class TCreateModelFromLayer : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TCreateModelFromLayer)
 
+    /// Nothing to read, or nothing was read.
+    static constexpr std::int32_t kNoData = 1;
     /// `Error` of a run that moved its layers, but target properties refused values of them.
     static constexpr std::int32_t kValuesRefused = 2;
+    /// A layer was read only in part (its reader's box said why); what was read has moved. Above the builders' own
+    /// errors (TCreateForestModel's 3 and 4).
+    static constexpr std::int32_t kLayerNotReadWhole = 5;
 
     // --- Virtual slots added by the builder, in slot order ---
     /// The layer list to a model script (through TModelScriptCreator).
@@ -176,6 +183,8 @@ private:
     bool m_useRectFilter = false;
     kernel::Ref<TRectEntity> m_work;
     kernel::Ref<TModelScript> m_modelScript;
+    /// The last LoadData's layer reader answered an error: the work entity lacks part of a layer.
+    bool m_notReadWhole = false;
     /// The link items reported in this run, so each is said once.
     std::set<const TStringElement*> m_reportedLinks;
 };

@@ -281,6 +281,7 @@ void TAreaLayerReconstruction::Replace(TGeometryElement& object, TAreaElement& o
 void TIntegrateAreaLayers::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     auto* output = dynamic_cast<TEntity*>(GetOutput());
     if (!GetOutput())
     {
@@ -292,6 +293,7 @@ void TIntegrateAreaLayers::DoIt()
         m_comment = "Area layers integration";
     if (Empty(m_areas1.Get()) || Empty(m_areas2.Get()))
     {
+        SetError(kNoLayer);
         platform::Notify().ShowWarning(m_comment + (Empty(m_areas1.Get()) ? " Areas1 " : " Areas2 ") + kMissing);
         return;
     }
@@ -299,6 +301,7 @@ void TIntegrateAreaLayers::DoIt()
     const bool bothLines = m_lines1.Get() && m_lines2.Get();
     if (!extract && !bothLines)
     {
+        SetError(kNoLayer);
         platform::Notify().ShowWarning(m_comment + " Lines " + kMissing);
         return;
     }
@@ -334,6 +337,13 @@ void TIntegrateAreaLayers::DoIt()
         auto finder2 = FinderOn(tree2);
         SetProgressText("Sofistikovaná tvorba ploch...");
         auto builder = RunQuietly(kernel::MakeElement<TCreateAreasFromLinesTool>(), lines);
+        // A failed step leaves the sequence's Output at the step before (the cleaned lines): never areas.
+        if (builder->GetError() != 0)
+        {
+            SetError(kAreasNotBuilt);
+            EndProgress();
+            return;
+        }
         auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
         if (built)
         {

@@ -76,11 +76,17 @@ private:
  * given, copies of `Lines1` and `Lines2` when both are), and each new area gets a copy of the object of `Areas2`
  * at its label point, else of the object of `Areas1` there ("QT 1" and "QT 2" find them). An area in neither layer
  * gives nothing. The working objects stay children of the tool.
+ *
+ * `Error`: 1 a layer is missing or empty (the box names it), 2 the areas could not be built from the lines (the
+ * failing step's box says why); the Output then holds nothing, and no caller may take it for the merged layer.
  */
 class TIntegrateAreaLayers : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TIntegrateAreaLayers)
+
+    static constexpr std::int32_t kNoLayer = 1;
+    static constexpr std::int32_t kAreasNotBuilt = 2;
 
     void DoIt() override;
 

@@ -118,15 +118,16 @@ std::string TOverlayGeometryElement::GetPropertyStringByName(const std::string& 
 
 bool TCreateOverlayAreas::InputsPresent()
 {
+    // Named as the overlay's dialog names the layers, not by the properties that hold them.
     const char* missing = nullptr;
     if (Empty(m_a1Areas.Get()))
-        missing = ": A1_Areas ";
+        missing = ": první vrstva ploch ";
     else if (Empty(m_a1Lines.Get()))
-        missing = ": A1_Lines ";
+        missing = ": vrstva linií první vrstvy ";
     else if (!m_oneLayer && Empty(m_a2Areas.Get()))
-        missing = ":A2_Areas ";
+        missing = ": druhá vrstva ploch ";
     else if (!m_oneLayer && Empty(m_a2Lines.Get()))
-        missing = ":A2_Lines ";
+        missing = ": vrstva linií druhé vrstvy ";
     if (missing)
         platform::Notify().ShowWarning(m_comment + missing + kMissing);
     return !missing;
@@ -159,6 +160,12 @@ TEntity* TCreateOverlayAreas::BuildAreas()
     cleaner->SetSelfTest(true);
     cleaner->SetInput(work);
     cleaner->DoIt();
+    // A cleaner that failed has said which step in its box: no areas are built from lines half cleaned.
+    if (cleaner->GetError() != 0)
+    {
+        SetError(kAreasNotBuilt);
+        return nullptr;
+    }
     cleaner.reset();
 
     SetProgressText("... Čištění linií");
@@ -167,6 +174,11 @@ TEntity* TCreateOverlayAreas::BuildAreas()
     invalid->SetWithoutPrompt(true);
     invalid->SetInput(work);
     invalid->DoIt();
+    if (invalid->GetError() != 0)
+    {
+        SetError(kAreasNotBuilt);
+        return nullptr;
+    }
     invalid.reset();
     work->ResetAndUpdate();
     SetProgressText("... Tvorba překryvných ploch");
@@ -176,6 +188,11 @@ TEntity* TCreateOverlayAreas::BuildAreas()
     builder->SetNoProgress(true);
     builder->SetInput(work);
     builder->DoIt();
+    if (builder->GetError() != 0)
+    {
+        SetError(kAreasNotBuilt);
+        return nullptr;
+    }
     auto* areas = dynamic_cast<TEntity*>(builder->GetOutput());
     if (areas)
         AddElement(areas);
@@ -185,10 +202,15 @@ TEntity* TCreateOverlayAreas::BuildAreas()
 void TCreateOverlayAreas::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
+    SetOutput(nullptr);
     if (m_comment.empty())
         m_comment = GetName();
     if (!InputsPresent())
+    {
+        SetError(kNoLayer);
         return;
+    }
     StartProgress(m_comment, 0, 0);
     if (!processing::PumpKeepsAlive(*this, nullptr))
         return;

@@ -56,11 +56,17 @@ private:
  * each layer at its label point; areas in neither layer are kept only with `CreateEmpty`. With `OneLayer` the
  * first layer is overlaid with itself and only the areas where two or more objects overlap give elements. The
  * result is the collection "OVERLAY", the Output and a child of the tool, as are the working trees and areas.
+ *
+ * `Error`: 1 a layer is missing or empty (the box names it), 2 the lines could not be cleaned or the areas built
+ * (the failing step's box says why); either leaves no Output, so no caller takes a partial overlay for a whole one.
  */
 class TCreateOverlayAreas : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TCreateOverlayAreas)
+
+    static constexpr std::int32_t kNoLayer = 1;
+    static constexpr std::int32_t kAreasNotBuilt = 2;
 
     void DoIt() override;
 
@@ -82,7 +88,8 @@ public:
 private:
     /// True when the layers the run needs are there; otherwise the box says which is missing.
     bool InputsPresent();
-    /// The elementary areas from copies of the line layers; null when none could be built.
+    /// The elementary areas from copies of the line layers; null when none could be built (Error 2 when a step
+    /// failed).
     TEntity* BuildAreas();
     void OverlayTwoLayers(TEntity& areas, TRectEntity& overlay);
     void OverlayOneLayer(TEntity& areas, TRectEntity& overlay);

@@ -310,6 +310,7 @@ void TSafeTransferLinesFromTo::DoIt()
 {
     TTool::DoIt();
     m_notTransferred = 0;
+    SetError(1);
     TElement* input = GetInput();
     TEntity* source = m_source.Get();
     TEntity* destination = m_destination.Get();
@@ -331,6 +332,7 @@ void TSafeTransferLinesFromTo::DoIt()
     auto* selection = dynamic_cast<TEntity*>(input);
     if (!selection)
         return;
+    SetError(0);
     const int last = selection->GetLastIndex();
     if (last >= 0)
         StartProgress("Přenos vybraných linií z " + source->GetName() + " do " + destination->GetName(), 0, last);

@@ -115,6 +115,7 @@ private:
  * geometry and, with `RefAreasLayer`, those whose line borders a reference area (an object of `RefAreaClassName`,
  * any map object when no class is named, held by that layer): moving those would tear the areas' borders apart
  * between layers. What stays is counted in a box and stays in the Input, so the selection shows it afterwards.
+ * A missing Input, source or destination layer is said in a box and answers Error 1, with nothing moved.
  */
 class TSafeTransferLinesFromTo : public TTool
 {

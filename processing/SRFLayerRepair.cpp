@@ -167,6 +167,11 @@ TEntity* TRepairSRF::BuildAreas(TEntity& lines)
     builder->SetNoProgress(true);
     builder->SetInput(&lines);
     builder->DoIt();
+    if (builder->GetError() != 0)
+    {
+        SetError(1);
+        return nullptr;
+    }
     auto* areas = dynamic_cast<TEntity*>(builder->GetOutput());
     if (areas)
         AddElement(areas);
@@ -176,6 +181,7 @@ TEntity* TRepairSRF::BuildAreas(TEntity& lines)
 void TRepairSRF::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     if (m_tolerance <= 0)
         m_tolerance = kDefaultTolerance;
     auto* layer = dynamic_cast<TEntity*>(GetInput());
@@ -211,6 +217,11 @@ void TRepairSRF::DoIt()
     finder->SetNoProgress(true);
     {
         TEntity* first = BuildAreas(*lines);
+        if (GetError() != 0)
+        {
+            EndProgress();
+            return;
+        }
         kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTree(*layer, 0, "QT"));
         finder->SetInput(tree.get());
         std::unordered_set<const TElement*> used;
@@ -256,6 +267,12 @@ void TRepairSRF::DoIt()
     std::vector<TGeometryElement*> repaired;
     {
         TEntity* final = BuildAreas(*lines);
+        if (GetError() != 0 || !final)
+        {
+            SetError(1);
+            EndProgress();
+            return;
+        }
         kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTree(*layer, 0, "QT"));
         kernel::ElementPtr<TRectEntityQTree> copyTree(mapmodels::NewPointSearchTree(*copies, 0, "QT"));
         finder->SetInput(tree.get());

@@ -16,6 +16,9 @@ class TEntity;
  * the layer), "Malé neplochy" (unclaimed areas under 50 m²) and "Ztracené plochy" (old objects no area of the first
  * rebuild claimed, not in the repaired layer). A layer whose first object is of another class is left alone. The
  * working children stay with the tool.
+ *
+ * `Error` 1: the areas could not be built from the lines (the failing step's box says why); the layer is left as
+ * it was, since replacing its content with what a failed build gave would lose its objects.
  */
 class TRepairSRF : public TTool
 {
@@ -42,6 +45,7 @@ private:
     /// Thins, joins, snaps and cleans the work lines against the reference lines; false when the run must stop.
     bool Straighten(TEntity& refLines, TEntity& lines);
     /// Areas from the work lines, as a child of the tool; null when none could be built.
+    /// The areas built from the lines, a child of the tool; null with Error 1 when the build failed.
     TEntity* BuildAreas(TEntity& lines);
     bool Step(const char* text);
 

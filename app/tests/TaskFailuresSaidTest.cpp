@@ -3,9 +3,15 @@
 // repaired, with counts.
 #include "ProgramOnDemo.h"
 
+#include "dunel/TDunelElement.h"
+#include "graphics/TRectEntity.h"
+#include "space/TGeometryElementCollection.h"
+#include "space/TPolyElement.h"
 #include "testsupport/RecordingProcesses.h"
 #include "testsupport/demo/DemoCadastre.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -272,6 +278,139 @@ TEST_F(TaskFailuresSaid, EachTaskWhoseToolFailsSaysSoInTheStatusLineAndABox)
         app_tests::CopyDemoRoot(scene.root);
         Restart();
     }
+}
+
+/// A task of the second half of the task list made to fail on a spoiled copy of the demo root: what the root loses,
+/// the folder its dialog is answered with (none when it asks for none), and what the status line and a box say.
+struct SpoiledRootTask
+{
+    const char* name;
+    const char* task;
+    const char* tool;
+    /// Spoils the root copy; answers the folder the task's dialog is answered with, or an empty text.
+    std::function<std::string(const std::string& root)> spoil;
+    const char* statusStart;
+    const char* boxPart;
+};
+
+/// A file of the root cut to its first `bytes` bytes, as a copy broken off in the middle leaves it.
+void CutShort(const std::string& file, std::uintmax_t bytes)
+{
+    fs::resize_file(file, bytes);
+}
+
+const std::vector<SpoiledRootTask>& SpoiledRootTasks()
+{
+    static const std::vector<SpoiledRootTask> cases = {
+        {"stand map without its border lines", "Lesní mapa", "Porostní mapa",
+         [](const std::string& root) {
+             for (const char* ext : {".shp", ".shx", ".dbf"})
+                 fs::remove(root + "Data/Mapa/Porosty_linie" + ext);
+             return std::string();
+         },
+         "Porostní mapa nebyla postavena: hraniční linie se ze souboru ", "hraniční linie se ze souboru "},
+        {"stand map whose label points are cut short", "Lesní mapa", "Porostní mapa",
+         [](const std::string& root) {
+             CutShort(root + "Data/Mapa/Porosty_body.shp", 4000);
+             return std::string();
+         },
+         "Porostní mapa není postavena celá: popisné body ze souboru ", "Porosty_body"},
+        {"print without the sheet's template", "Výstupy", "Tisk",
+         [](const std::string& root) {
+             fs::remove(root + "Ryx/Listy/Porostni_mapa.mst");
+             return std::string();
+         },
+         "Mapový list nelze vytisknout: šablona mapového listu ", "šablona mapového listu "},
+        {"PDF print without the sheet's template", "Výstupy", "Tisk do PDF",
+         [](const std::string& root) {
+             fs::remove(root + "Ryx/Listy/Porostni_mapa.mst");
+             return root + "Data";
+         },
+         "Mapový list se nevytiskl do ", "šablona mapového listu "},
+    };
+    return cases;
+}
+
+TEST_F(TaskFailuresSaid, EachTaskOnASpoiledRootSaysItsFailureAndNoSuccess)
+{
+    for (const SpoiledRootTask& c : SpoiledRootTasks())
+    {
+        SCOPED_TRACE(c.name);
+        scene.notifier->Clear();
+        const std::string folder = c.spoil(scene.root);
+        if (!folder.empty())
+            program->answers.Then(ChooseFolder(folder));
+        program->tool->SetText("před úlohou");
+        Trigger(c.task, c.tool);
+        app_tests::ProgramStart::Pump();
+        EXPECT_EQ(Status().rfind(c.statusStart, 0), 0U) << Status();
+        EXPECT_TRUE(BoxSays(c.boxPart)) << ::testing::PrintToString(Boxes());
+        for (const std::string& text : Boxes())
+            EXPECT_EQ(text.find("Hotovo"), std::string::npos) << text;
+        EXPECT_EQ(Status().find(" je postavena"), std::string::npos) << Status();
+        app_tests::CopyDemoRoot(scene.root);
+        Restart();
+    }
+}
+
+TEST_F(TaskFailuresSaid, OverlayWithAnEmptyLineLayerSaysItWasNotMade)
+{
+    // A line layer the project holds but that holds nothing: the overlay tool refuses it in its box.
+    auto* empty = kernel::NewElement<TPolyLineCollection>();
+    empty->SetName("Prázdné linie");
+    Data()->AddElement(empty);
+    const int layers = Data()->ElementsCount();
+    program->answers.Then([](QWidget* modal) {
+        ASSERT_EQ(modal->windowTitle(), "Překryv vrstev");
+        auto* layer = modal->findChild<QComboBox*>();
+        ASSERT_NE(layer, nullptr);
+        layer->setCurrentText("Porosty");
+        const std::vector<QString> texts = {"Prázdné linie", "Porosty", "Prázdné linie"};
+        std::size_t next = 0;
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->parent() != layer && next < texts.size())
+                edit->setText(texts[next++]);
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    program->tool->SetText("před úlohou");
+    Trigger("Zpracování", "Překryv vrstev");
+    EXPECT_EQ(Status(), "Překryv vrstev (Porosty, Porosty) nevznikl (chyba 1)");
+    EXPECT_TRUE(BoxSays("Překryv vrstev: vrstva linií první vrstvy chybí nebo je prázdná!"))
+        << ::testing::PrintToString(Boxes());
+    EXPECT_EQ(Layer("Překryv"), nullptr);
+    EXPECT_EQ(Data()->ElementsCount(), layers);
+}
+
+TEST_F(TaskFailuresSaid, CleaningTheDrawingSaysHowManyLinesWent)
+{
+    // Two hand-drawn lines in the drawing layer (the project's, or a new one), as the line editor stores them.
+    auto* drawing = dynamic_cast<TRectEntity*>(Layer("Kresba"));
+    if (!drawing)
+    {
+        drawing = kernel::NewElement<TRectEntity>();
+        drawing->SetName("Kresba");
+        Data()->AddElement(drawing);
+    }
+    const int before = drawing->ElementsCount();
+    for (double x : {0.0, 100.0})
+    {
+        auto* line = kernel::NewElement<TPolyLineElement>();
+        line->AddXY(x, 0);
+        line->AddXY(x + 50, 50);
+        line->RecalculateRect();
+        auto* object = kernel::NewElement<TDunelLineElement>();
+        object->SetGeometry(line);
+        drawing->AddAndUpdateRect(object);
+    }
+    // The question whether to delete them, answered Ano (Trigger would drop the scripted answer).
+    scene.notifier->Clear();
+    scene.notifier->ScriptAnswer(platform::Answer::Yes);
+    ASSERT_NE(app_tests::TriggerTaskTool(program->Window(), "Editace", "Vyčistit kresbu"), nullptr);
+    EXPECT_EQ(scene.notifier->PendingAnswers(), 0U) << "the task asked before deleting";
+    const std::string removed = std::to_string(before + 2);
+    EXPECT_EQ(Status(), "Kresba je vyčištěna: odstraněno linií " + removed);
+    EXPECT_EQ(drawing->ElementsCount(), 0);
+    EXPECT_TRUE(BoxSays("Bylo odstraněno celkem " + removed + " elementů")) << ::testing::PrintToString(Boxes());
 }
 
 } // namespace

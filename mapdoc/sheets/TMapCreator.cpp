@@ -124,7 +124,10 @@ void TMapSheetFiller::DoIt()
     SetError(0);
     m_templatePath = GetParameter("TEMPLATE");
     if (m_templatePath.empty() || !platform::FileExists(m_templatePath))
+    {
+        SetError(kNoTemplate);
         return;
+    }
     TDesktop* desktop = nullptr;
     {
         auto generator = kernel::MakeElement<TMSTemplateGenerator>();
@@ -135,7 +138,10 @@ void TMapSheetFiller::DoIt()
         SetError(generator->GetError());
     }
     if (!desktop)
+    {
+        SetError(kNoSheet);
         return;
+    }
 
     if (m_mapSpace)
     {

@@ -17,11 +17,18 @@ class TMapSpace;
  *
  * The map space is shared: the filler holds it as a child for the run and never frees it, only lets go of it. A
  * desktop that was made keeps it as its map space; otherwise whoever gave it still holds it.
+ *
+ * `Error`: 1 (the generator's kTemplateIncomplete) the sheet was made but lacks what the generator's box named;
+ * 2 the template file is not there and 3 the template gave no sheet (the generator's box says why), both with no
+ * Output.
  */
 class TMapSheetFiller : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TMapSheetFiller)
+
+    static constexpr std::int32_t kNoTemplate = 2;
+    static constexpr std::int32_t kNoSheet = 3;
 
     /// Lets go of the map space (it is never the filler's to free).
     void Destroy() override;
@@ -49,7 +56,8 @@ private:
     bool m_fillGraphics = false;
 };
 
-/** The tool scripts create to make a map sheet: it drives a TMapSheetFiller through its published properties. */
+/** The tool scripts create to make a map sheet: it drives a TMapSheetFiller through its published properties and
+ * answers its `Error`. */
 class TMapCreator : public TTool
 {
 public:

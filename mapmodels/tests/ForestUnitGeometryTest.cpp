@@ -178,7 +178,8 @@ TEST_F(TCreateLHCGeometry, AnEmptyModelIsRefused)
     Configure(*builder);
     builder->SetForestModel(empty.get());
     builder->DoIt();
-    EXPECT_EQ(builder->GetError(), 0);
+    // A refusal shown in a box is no success to the caller.
+    EXPECT_EQ(builder->GetError(), ::TCreateLHCGeometry::kEmptyModel);
     EXPECT_EQ(world.notifier->Texts(),
               (std::vector<std::string>{"\r\nModel LHC není modelem LHC nebo neobsahuje žádné objekty!"}));
 }

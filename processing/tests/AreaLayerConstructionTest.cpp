@@ -326,6 +326,7 @@ TEST(TIntegrateAreaLayers, OneLineLayerAloneOrAMissingAreaLayerIsRefused)
     EXPECT_EQ(environment.notifier->Texts(), (std::vector<std::string>{"Spojení Areas2 chybí nebo je prázdná!",
                                                                        "Spojení Lines chybí nebo je prázdná!"}));
     EXPECT_EQ(dynamic_cast<TEntity*>(tool->GetOutput())->ElementsCount(), 0);
+    EXPECT_EQ(tool->GetError(), TIntegrateAreaLayers::kNoLayer);
 }
 
 TEST(TIntegrateAreaLayers, BothLineLayersGivenBuildFromCopiesOfTheirLines)

@@ -181,9 +181,11 @@ TEST(TCreateOverlayAreas, MissingLayersAreReportedAndNothingIsMade)
     tool->SetA1_Lines(stands.lines.get());
     tool->SetA2_Areas(parcels.areas.get());
     tool->DoIt();
-    EXPECT_EQ(environment.notifier->Texts(), (std::vector<std::string>{"Překryv: A1_Areas chybí nebo je prázdná!",
-                                                                       "Překryv:A2_Lines chybí nebo je prázdná!"}));
+    EXPECT_EQ(environment.notifier->Texts(),
+              (std::vector<std::string>{"Překryv: první vrstva ploch chybí nebo je prázdná!",
+                                        "Překryv: vrstva linií druhé vrstvy chybí nebo je prázdná!"}));
     EXPECT_EQ(tool->GetOutput(), nullptr);
+    EXPECT_EQ(tool->GetError(), TCreateOverlayAreas::kNoLayer);
 }
 
 TEST(TOverlayGeometryElement, PrefixedNamesReadTheSourcesAndTheirPartsWritingStaysOnTheElement)

@@ -176,9 +176,22 @@ TEST(TMapCreator, WithoutADesktopTheMapSpaceStaysTheCallers)
     EXPECT_EQ(creator->GetOutput(), nullptr) << "no template name";
     EXPECT_EQ(creator->GetMapSpace(), sheet.get());
     EXPECT_EQ(sheet->GetOwnersCount(), 0) << "the filler let go of it";
+    EXPECT_EQ(creator->GetError(), TMapSheetFiller::kNoTemplate);
     creator->SetTemplateName("/nikde/list.tpl");
     creator->DoIt();
     EXPECT_EQ(creator->GetOutput(), nullptr);
+    EXPECT_EQ(creator->GetError(), TMapSheetFiller::kNoTemplate) << "a caller must not take nothing for a sheet";
+    {
+        // A template that is there but describes no sheet: the generator's box says why, the error tells it apart.
+        testsupport::TempFolder folder;
+        testsupport::ScopedRecordingNotifier notifier;
+        const std::string file = folder / "prazdny.tpl";
+        WriteFile(file, "");
+        creator->SetTemplateName(file);
+        creator->DoIt();
+        EXPECT_EQ(creator->GetOutput(), nullptr);
+        EXPECT_EQ(creator->GetError(), TMapSheetFiller::kNoSheet);
+    }
 
     // The filler's parameters: a second of the same name replaces the first.
     auto filler = MakeElement<TMapSheetFiller>();
