@@ -303,7 +303,8 @@ void TCreateForestModel::TransferByLinesAndPoints()
     if (!work || work->ElementsCount() == 0 || !model)
         return;
     TEntity* linesLayer = GetLinesLayer();
-    if (!linesLayer || linesLayer->ElementsCount() == 0)
+    const bool noLines = !linesLayer || linesLayer->ElementsCount() == 0;
+    if (noLines)
         platform::Notify().ShowInformation(GetComment() + kLinesMissing);
     SetProgress(0);
     kernel::PumpMessages();
@@ -324,12 +325,15 @@ void TCreateForestModel::TransferByLinesAndPoints()
     m_solved = solved;
 
     TElement* built = nullptr;
+    bool areasNotBuilt = false;
     if (linesLayer)
     {
         auto builder = kernel::MakeElement<TCreateAreasFromLinesTool>();
         builder->SetInput(linesLayer);
         builder->DoIt();
-        built = builder->GetOutput();
+        // A failed step has said why in its box; its Output is then the lines, never areas.
+        areasNotBuilt = builder->GetError() != 0;
+        built = areasNotBuilt ? nullptr : builder->GetOutput();
         if (built && built != linesLayer)
         {
             AddElement(built);
@@ -403,7 +407,7 @@ void TCreateForestModel::TransferByLinesAndPoints()
     }
     if (Tgis_ForestModel* filled = forest.Get())
         filled->SetUpdateAll(true);
-    SetError(0);
+    SetError(noLines ? kNoLines : areasNotBuilt ? kAreasNotBuilt : 0);
 }
 
 // --- The upper levels ---

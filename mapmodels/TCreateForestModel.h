@@ -32,13 +32,20 @@ class Tgis_ForestUnit;
  *
  * In the lines-and-points mode a point with no built area under it, and a second point in an area already named,
  * build nothing; each gives one protocol line with its keys and position, and the run ends with one line counting
- * the built areas that no point named, so a stand map cannot lose stands unseen.
+ * the built areas that no point named, so a stand map cannot lose stands unseen. Without lines (a box says so), or
+ * when the areas could not be built from them (the failing step's box says why), no point finds an area and the
+ * run answers Error kNoLines or kAreasNotBuilt instead of an empty model taken for a built one.
  */
 class TCreateForestModel : public TCreateModelFromLayer
 {
 public:
     QUORDA_ELEMENT_CLASS(TCreateForestModel)
 public:
+    /// The lines-and-points mode had no lines to build areas from.
+    static constexpr std::int32_t kNoLines = 3;
+    /// The lines-and-points mode could not build areas from its lines.
+    static constexpr std::int32_t kAreasNotBuilt = 4;
+
     void TransferData() override;
     /// The lines-and-points mode.
     virtual void TransferByLinesAndPoints();

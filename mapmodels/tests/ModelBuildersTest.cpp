@@ -389,6 +389,22 @@ TEST(TCreateForestModel, WithoutAPointLayerTheLinesAndPointsModeBuildsNothing)
     EXPECT_EQ(world.model->ElementsCount(), 0);
 }
 
+TEST(TCreateForestModel, LabelPointsWithoutLinesAreRefusedWithABoxAndAnError)
+{
+    World<TTestForestBuilder> world;
+    testsupport::ScopedRecordingNotifier boxes;
+    world.tool->SetComment("Mapa");
+    world.tool->SetCreateByLinesAndPoints(true);
+    auto* point = kernel::NewElement<TPointElement>();
+    point->SetMinX(5);
+    point->SetMinY(5);
+    world.Layer<TPointCollection>("PNT")->AddElement(Keyed(1, point, StandKeys("1", "1", "4", "", "B")));
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), TCreateForestModel::kNoLines) << "an empty model is no built one";
+    EXPECT_EQ(boxes->Texts(), std::vector<std::string>{"Mapa: Vrstva linií chybí nebo je prázdná!"});
+    EXPECT_EQ(world.model->ElementsCount(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // TCreateSimpleHighLevelForestModel
 
