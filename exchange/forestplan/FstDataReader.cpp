@@ -109,11 +109,26 @@ bool TPrenasecZeStandarduData::CtiHlavicku()
     m_oddelovac = prvni.front();
     m_oddelovacPropert = Z852(prvni.substr(0, 1));
     m_oddelovacMeziNasobnymiHodnotami = Z852(druhy.substr(0, 1));
-    const std::int32_t columns = forest::TextNaCele(NactiRadekText());
+    // A count that is no number, read as its digits, would take column names for values or values for names.
+    const std::string columnsText = NactiRadekText();
+    std::int32_t columns = 0;
+    if (!forest::CeleZTextu(columnsText, columns) || columns < 0)
+    {
+        platform::Notify().ShowInformation("Soubor \"" + m_soubor + "\" nemá na třetím řádku počet sloupců, ale \"" +
+                                           Z852(columnsText) + "\", nelze ho načíst.");
+        return false;
+    }
     // A header that declares more columns than the file has lines ends with the file.
     for (std::int32_t i = 0; i < columns && Pozice() < m_velikost; ++i)
         m_radek.emplace_back(VelkymiPismeny(Z852(NactiRadekText())), std::string());
-    m_pocetDatovychRadku = forest::TextNaCele(NactiRadekText());
+    const std::string rowsText = NactiRadekText();
+    if (!forest::CeleZTextu(rowsText, m_pocetDatovychRadku) || m_pocetDatovychRadku < 0)
+    {
+        platform::Notify().ShowInformation("Soubor \"" + m_soubor +
+                                           "\" nemá za názvy sloupců počet datových řádků, ale \"" + Z852(rowsText) +
+                                           "\", nelze ho načíst.");
+        return false;
+    }
     for (int known = 0; known < kZnamychSloupcu; ++known)
         for (std::size_t i = 0; i < m_radek.size(); ++i)
             if (m_radek[i].first == kZnameSloupce[known])

@@ -1,4 +1,5 @@
 #include "exchange/forestplan/LesniCelekZXML.h"
+#include "forest/codelists/ForestText.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/BarkSwitch.h"
 
@@ -207,6 +208,11 @@ std::int32_t XmlElement::Integer(std::string_view name) const
     if (end == text.c_str() || value > INT32_MAX || value < INT32_MIN)
         return 0;
     return static_cast<std::int32_t>(value);
+}
+
+bool XmlElement::WholeNumber(std::string_view name, std::int32_t& value) const
+{
+    return forest::CeleZTextu(Value(name), value);
 }
 
 double XmlElement::Number(std::string_view name) const
@@ -483,13 +489,16 @@ int NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
     }
     if (!tree)
         return failures;
+    // A species left without its table values would pass for the file's: the failure, said naming the species, is
+    // counted as a refused value and the import fails as a whole.
     try
     {
-        tree->DopoctiTabulkoveUdaje();
+        if (!tree->DopoctiTabulkoveUdaje())
+            ++failures;
     }
     catch (const std::exception&)
     {
-        ShowFailure("chyba při dopořítávání údajů dreviny: ", *tree);
+        ShowFailure("chyba při dopočítávání údajů dreviny: ", *tree);
         ++failures;
     }
     return failures;

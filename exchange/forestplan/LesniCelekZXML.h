@@ -43,8 +43,11 @@ public:
     bool Has(std::string_view name) const;
     /// The value of the first attribute of that name; empty when there is none.
     std::string Value(std::string_view name) const;
-    /// The value as an integer; 0 when absent or no number.
+    /// The value as an integer; 0 when absent or no number (for codes whose 0 is the default look).
     std::int32_t Integer(std::string_view name) const;
+    /// The value as a whole number of 32 bits (blanks around it, a sign); 0 when absent or blank. False for a value
+    /// that is no such number, which a reader must not take for 0.
+    bool WholeNumber(std::string_view name, std::int32_t& value) const;
     /// The value as a number with a decimal point or comma; 0 when absent or no number.
     double Number(std::string_view name) const;
     /// "name=value" items in file order.

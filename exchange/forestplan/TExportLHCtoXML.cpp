@@ -242,6 +242,13 @@ void TExportLHCtoXML::DoIt()
                                                "): soubor " + GetFileName() + " se nezapsal.");
             return;
         }
+        catch (const RulesUnexpanded& unexpanded)
+        {
+            SetError(lhc_RulesUnexpanded);
+            SetErrorText(unexpanded.reason);
+            platform::Notify().ShowInformation(unexpanded.reason + " Soubor " + GetFileName() + " se nezapsal.");
+            return;
+        }
         catch (const WalkMismatch& mismatch)
         {
             SetError(lhc_WalkMismatch);

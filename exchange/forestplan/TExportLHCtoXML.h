@@ -44,6 +44,8 @@ enum TExportLHCtoXMLError : std::int32_t
                              ///< that was there stays
     lhc_WalkMismatch = 6,    ///< the walk gave a compartment twice or ended before the source did: nothing written,
                              ///< the file that was there stays
+    lhc_RulesUnexpanded = 7, ///< the MZD rules could not be rebuilt from the built-in table: nothing written, the file
+                             ///< that was there stays
 };
 
 /**
@@ -200,6 +202,12 @@ private:
     {
         std::string compartment; ///< the compartment given twice, or the last one written before those left over
         bool leftOver;           ///< the source had more compartments than the list
+    };
+    /// Thrown when the MZD rules cannot be rebuilt before they are written: a file without some of them would pass
+    /// for the whole set.
+    struct RulesUnexpanded
+    {
+        std::string reason; ///< the rebuilding's own message, naming the management set
     };
 
     /// An attribute of a descriptive element: the property of its name with "_xml", else of its name, when the class

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <set>
 #include <utility>
 #include <variant>
@@ -339,7 +340,16 @@ void TExportLHCtoXML::WriteCodeSetRows(TDTDModelElement* lhc)
     WriteRows(lhc, Tag(ElementKind::OrganisationLevel2), codeSets->GetOrgUr2());
     WriteRows(lhc, Tag(ElementKind::ProtectedForest), codeSets->GetCisSCHU());
     if (Allows(lhc, Tag(ElementKind::MzdRule)) && forestplan::RozvinoutMZD())
-        codeSets->RozvinMZDHospSoub();
+    {
+        try
+        {
+            codeSets->RozvinMZDHospSoub();
+        }
+        catch (const std::exception& error)
+        {
+            throw RulesUnexpanded{error.what()};
+        }
+    }
     WriteRows(lhc, Tag(ElementKind::MzdRule), codeSets->GetMZDHospSoub());
 }
 

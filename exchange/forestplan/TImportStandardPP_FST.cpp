@@ -71,8 +71,8 @@ using K = forest::plan::ElementKind;
 using Pravidla = std::unordered_map<std::string_view, Pravidlo>;
 
 /// How a row's value is read when this reader reads it otherwise than its type says: counts and volumes keep only
-/// their digits, the cuts of the header are read as numbers whatever else the field holds, and an MZD loses its
-/// blanks.
+/// their digits (the files may write a letter after them), the cuts of the header are whole numbers whatever type
+/// the table gives them, and an MZD loses its blanks. A value that is no number is an error either way.
 Prevod PrevodRadku(const forest::plan::PlanAttribute& row)
 {
     static constexpr std::pair<K, std::string_view> kCislice[] = {
@@ -249,9 +249,23 @@ std::int32_t TImportStandardPP_FST::Cele(const std::string& column, const std::s
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty())
         return number;
+    throw NeniCislo(column, value);
+}
+
+std::int32_t TImportStandardPP_FST::Cislice(const std::string& column, const std::string& value) const
+{
+    // A value without a digit, read as its digits, would be 0: a count or a volume the file never held.
+    std::int32_t number = 0;
+    if (!forest::CisliceZTextu(value, number))
+        throw NeniCislo(column, value);
+    return number;
+}
+
+platform::Exception TImportStandardPP_FST::NeniCislo(const std::string& column, const std::string& value) const
+{
     const std::string row = m_ctenar ? std::to_string(m_ctenar->CisloNactenehoRadku()) : std::string("?");
-    throw platform::Exception("V souboru " + m_jmenoSouboru + " na řádku " + row + " ve sloupci " + column +
-                              " není celé číslo: \"" + value + "\"");
+    return platform::Exception("V souboru " + m_jmenoSouboru + " na řádku " + row + " ve sloupci " + column +
+                               " není celé číslo: \"" + value + "\"");
 }
 
 void TImportStandardPP_FST::Uplatni(const std::string& column, const std::string& value)
@@ -272,7 +286,7 @@ bool TImportStandardPP_FST::HlavickovySloupec(const std::string& column, const s
     TLHC* header = m_unit->GetLHC();
     if (column == "LHC_KOD")
     {
-        Zapis(header, "LHC_KOD", std::to_string(forest::TextNaCele(forest::BezMezerNeboNula(value))));
+        Zapis(header, "LHC_KOD", std::to_string(Cele(column, value)));
         Zapis(header, "PUVOD_DAT", m_puvodDat);
         return true;
     }
@@ -284,7 +298,7 @@ bool TImportStandardPP_FST::HlavickovySloupec(const std::string& column, const s
     switch (rule.prevod)
     {
     case Prevod::Cislo:
-        Zapis(header, rule.vlastnost, std::to_string(forest::TextNaCele(forest::BezMezerNeboNula(value))));
+        Zapis(header, rule.vlastnost, std::to_string(Cele(column, value)));
         break;
     case Prevod::Cele:
         Zapis(header, rule.vlastnost, std::to_string(Cele(column, value)));
@@ -432,10 +446,10 @@ void TImportStandardPP_FST::AtributovySloupec(const std::string& column, const s
             Zapis(target, rule.vlastnost, std::to_string(Cele(column, value)));
             break;
         case Prevod::Cislice:
-            Zapis(target, rule.vlastnost, std::to_string(forest::TextNaCele(value)));
+            Zapis(target, rule.vlastnost, std::to_string(Cislice(column, value)));
             break;
         case Prevod::Cislo:
-            Zapis(target, rule.vlastnost, std::to_string(forest::TextNaCele(forest::BezMezerNeboNula(value))));
+            Zapis(target, rule.vlastnost, std::to_string(Cele(column, value)));
             break;
         case Prevod::Realne:
             Zapis(target, rule.vlastnost, Realne(value));

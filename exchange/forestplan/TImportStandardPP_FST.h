@@ -3,6 +3,7 @@
 #include "forest/model/ForestDataSources.h"
 #include "kernel/Ref.h"
 #include "kernel/TRecursor.h"
+#include "platform/Exception.h"
 
 #include <string>
 
@@ -58,6 +59,11 @@ private:
     void Majitel(const std::string& column, const std::string& value);
     /// The value as an integer: blanks removed, "0" when nothing is left; raises when it is no integer.
     std::int32_t Cele(const std::string& column, const std::string& value) const;
+    /// The digits of the value as one integer, for the columns the files write with a letter after the number
+    /// ("2 a"): 0 for a blank value; raises when the value has no digit or its digits exceed 32 bits.
+    std::int32_t Cislice(const std::string& column, const std::string& value) const;
+    /// The error of a value that is no number, naming the file, the row and the column.
+    platform::Exception NeniCislo(const std::string& column, const std::string& value) const;
     TElement* DleSouboru();
 
     TLesniCelek* m_unit = nullptr;

@@ -816,22 +816,34 @@ void TLHC_XMLLoader::ReadCadastralLine(const XmlElement&)
     m_newFormat = true;
 }
 
+std::int32_t TLHC_XMLLoader::WholeNumber(const XmlElement& element, std::string_view name)
+{
+    std::int32_t value = 0;
+    if (element.WholeNumber(name, value))
+        return value;
+    // Read as 0 the parcel would be another one (parcel 0 of area 0) and the unit would pass for the file's.
+    platform::Notify().ShowInformation("Hodnotu \"" + element.Value(name) + "\" atributu \"" + std::string(name) +
+                                       "\" prvku " + element.Tag() + " nejde načíst.");
+    ++m_failedValues;
+    return 0;
+}
+
 void TLHC_XMLLoader::ReadParcelPart(std::int32_t kind, const XmlElement& element)
 {
     m_mode = Mode::Area;
     Tgis_ParcelModel* model = m_parcelModel.Get();
     if (!model || !m_layers.Get())
         return;
-    Tgis_Katastr* area = model->FindOrCreateKatastr(element.Integer("KATUZE_KOD"));
+    Tgis_Katastr* area = model->FindOrCreateKatastr(WholeNumber(element, "KATUZE_KOD"));
     if (!area)
         return;
     model->SetActualKatastr(area);
     if (area->GetNazev().empty())
         area->SetNazev(element.Value("NAZEV"));
-    std::int32_t number = element.Integer("PARCIS");
-    if (element.Integer("DRUH") == 1)
+    std::int32_t number = WholeNumber(element, "PARCIS");
+    if (WholeNumber(element, "DRUH") == 1)
         number = -number;
-    Tgis_Parcela* parcel = model->FindOrCreateParcela(number, element.Integer("PARPOD"), 0);
+    Tgis_Parcela* parcel = model->FindOrCreateParcela(number, WholeNumber(element, "PARPOD"), 0);
     Tgis_ParcelaCast* part = parcel ? model->NewParCast() : nullptr;
     if (!part)
         return;
@@ -843,14 +855,14 @@ void TLHC_XMLLoader::ReadParcelPart(std::int32_t kind, const XmlElement& element
     if (kind == 1)
     {
         m_failedValues += forestplan::NastavZXML(*parcel, "Vymera", element, "VYMERA", element.Value("VYMERA"));
-        part->SetKultura(element.Integer("DRUPOZ_KOD"));
-        part->SetKulturaC(element.Integer("DRUPOZ_LHP"));
+        part->SetKultura(WholeNumber(element, "DRUPOZ_KOD"));
+        part->SetKulturaC(WholeNumber(element, "DRUPOZ_LHP"));
         part->SetPoznamka(element.Value("POZNAMKA"));
         part->SetPUPFL_Text(element.Value("PUPFL_KN"));
         part->SetPUPFLc_Text(element.Value("PUPFL_LHP"));
-        part->SetLV(element.Integer("LV"));
+        part->SetLV(WholeNumber(element, "LV"));
     }
-    part->SetATR_PUV(element.Integer("ATR_PUV"));
+    part->SetATR_PUV(WholeNumber(element, "ATR_PUV"));
     m_newFormat = true;
     TEntity* layer = Layer("ARE_PAR", TGeometryElementCollection::StaticClass());
     if (layer && layer->IndexOf(part) < 0)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TEntity;
@@ -152,6 +153,9 @@ private:
     void ReadCES(const forestplan::XmlElement& element);
     void ReadCadastralLine(const forestplan::XmlElement& element);
     void ReadParcelPart(std::int32_t kind, const forestplan::XmlElement& element);
+    /// The attribute as a whole number; one that is none is said naming element and attribute, counted among the
+    /// values not read, and gives 0.
+    std::int32_t WholeNumber(const forestplan::XmlElement& element, std::string_view name);
     void ReadParcelPoint();
     void ReadTestArea();
     /// The layer of that name in `Layers` (any case), created as `collection` when missing.

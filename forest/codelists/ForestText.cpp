@@ -103,6 +103,48 @@ std::int32_t TextNaCele(std::string_view text)
     return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
 }
 
+bool CeleZTextu(std::string_view text, std::int32_t& value)
+{
+    value = 0;
+    std::string_view trimmed = text;
+    const std::size_t first = trimmed.find_first_not_of(" \t\r\n");
+    trimmed = first == std::string_view::npos ? std::string_view()
+                                              : trimmed.substr(first, trimmed.find_last_not_of(" \t\r\n") - first + 1);
+    if (trimmed.empty())
+        return true;
+    // from_chars takes a minus but no plus; a sign alone or a second sign is no number.
+    if (trimmed.front() == '+')
+    {
+        trimmed.remove_prefix(1);
+        if (trimmed.empty() || trimmed.front() == '+' || trimmed.front() == '-')
+            return false;
+    }
+    if (trimmed.front() == '-' && (trimmed.size() == 1 || trimmed[1] == '-' || trimmed[1] == '+'))
+        return false;
+    std::int32_t read = 0;
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), read);
+    if (error != std::errc() || end != trimmed.data() + trimmed.size())
+        return false;
+    value = read;
+    return true;
+}
+
+bool CisliceZTextu(std::string_view text, std::int32_t& value)
+{
+    value = 0;
+    if (BezMezer(text).empty())
+        return true;
+    const std::string digits = JenCisliceNeboNula(text);
+    if (text.find_first_of("0123456789") == std::string_view::npos)
+        return false;
+    std::int32_t read = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), read);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return false;
+    value = read;
+    return true;
+}
+
 double TextNaRealne(std::string_view text)
 {
     const std::string compact = BezMezer(text);

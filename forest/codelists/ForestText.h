@@ -34,6 +34,13 @@ std::string JenCisliceNeboNula(std::string_view text);
 std::string JenCislice1az9(std::string_view text);
 /// The integer value of JenCisliceNeboNula; 0 when it does not fit a 32-bit integer.
 std::int32_t TextNaCele(std::string_view text);
+/// A whole number as a file states it: blanks around it, an optional sign, decimal digits, within 32 bits; a blank
+/// text is 0. False (and `value` 0) for anything else, where TextNaCele would keep the digits alone ("12a" 12, "x" 0).
+bool CeleZTextu(std::string_view text, std::int32_t& value);
+/// The digits of a text as one whole number, for the values files write with a mark after the number ("60 %",
+/// "2 a"): a blank text is 0. False (and `value` 0) when a text that is not blank has no digit or its digits exceed
+/// 32 bits, where TextNaCele would give 0.
+bool CisliceZTextu(std::string_view text, std::int32_t& value);
 /// The real value of BezMezer read with a decimal point or comma; 0 for an empty text or one that is no number.
 double TextNaRealne(std::string_view text);
 /// True when the trimmed text is not empty and holds only digits.

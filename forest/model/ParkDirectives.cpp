@@ -1,6 +1,7 @@
 #include "forest/model/ParkDirectives.h"
 
 #include "forest/codelists/ForestText.h"
+#include "platform/Exception.h"
 #include "platform/db/Table.h"
 
 QUORDA_DEFINE_ELEMENT_CLASS(TParkRSH, TObecnyLesniPrvek);
@@ -69,29 +70,48 @@ void TParkRSHMN::Create()
 void TParkRSHMN::NactiZTabulky(platform::db::Table& table)
 {
     table.Open();
-    const auto text = [&](const std::string& field) { return PrvniZnaky(table.FieldByName(field).AsString(), 3); };
-    const auto number = [&](const std::string& field) {
-        return forest::TextNaCele(table.FieldByName(field).AsString());
-    };
+    const int before = ElementsCount();
     int row = 0;
-    for (table.First(); !table.Eof(); table.Next())
+    const auto text = [&](const std::string& field) { return PrvniZnaky(table.FieldByName(field).AsString(), 3); };
+    // The tables write shares with their mark ("60 %"): the digits are the number. A value with no digit read so
+    // would be 0: a row for every management type, or a share the directive never gave.
+    const auto number = [&](const std::string& field) {
+        const std::string value = table.FieldByName(field).AsString();
+        std::int32_t read = 0;
+        if (!forest::CisliceZTextu(value, read))
+            throw platform::Exception("Tabulka směrnic " + table.TableName() + " má na řádku " + std::to_string(row) +
+                                      " ve sloupci " + field + " hodnotu \"" + value + "\", která není celé číslo.");
+        return read;
+    };
+    try
     {
-        SetNovyPrvek(std::to_string(++row));
-        auto* directive = dynamic_cast<TParkRSH*>(GetAktualniPrvek());
-        if (!directive)
-            continue;
-        directive->TVL = static_cast<std::int32_t>(table.FieldByName("TVL").AsInteger());
-        for (int i = 0; i < TParkRSH::kPocetMNG; ++i)
-            directive->MNG[i] = number("MNG" + std::to_string(i + 1));
-        for (int i = 0; i < TParkRSH::kPocetHlavnich; ++i)
+        for (table.First(); !table.Eof(); table.Next())
         {
-            directive->HL_DR[i] = text("HL_DR" + std::to_string(i + 1));
-            directive->ZAST_DR[i] = number("ZAST_DR" + std::to_string(i + 1));
+            SetNovyPrvek(std::to_string(++row));
+            auto* directive = dynamic_cast<TParkRSH*>(GetAktualniPrvek());
+            if (!directive)
+                continue;
+            directive->TVL = static_cast<std::int32_t>(table.FieldByName("TVL").AsInteger());
+            for (int i = 0; i < TParkRSH::kPocetMNG; ++i)
+                directive->MNG[i] = number("MNG" + std::to_string(i + 1));
+            for (int i = 0; i < TParkRSH::kPocetHlavnich; ++i)
+            {
+                directive->HL_DR[i] = text("HL_DR" + std::to_string(i + 1));
+                directive->ZAST_DR[i] = number("ZAST_DR" + std::to_string(i + 1));
+            }
+            for (int i = 0; i < TParkRSH::kPocetPovolenych; ++i)
+                directive->V_DR[i] = text("V_DR" + std::to_string(i + 1));
+            for (int i = 0; i < TParkRSH::kPocetSLT; ++i)
+                directive->SLT_LT[i] = text("SLT_LT" + std::to_string(i + 1));
         }
-        for (int i = 0; i < TParkRSH::kPocetPovolenych; ++i)
-            directive->V_DR[i] = text("V_DR" + std::to_string(i + 1));
-        for (int i = 0; i < TParkRSH::kPocetSLT; ++i)
-            directive->SLT_LT[i] = text("SLT_LT" + std::to_string(i + 1));
+    }
+    catch (...)
+    {
+        // The set is left as it was before the table.
+        while (ElementsCount() > before)
+            FreeElementIndex(ElementsCount() - 1);
+        table.Close();
+        throw;
     }
     table.Close();
 }

@@ -68,8 +68,10 @@ public:
     void Create() override;
 
     /**
-     * Adds one row per record of the directive table: numbers read as text through TextNaCele (0 without
-     * digits), short texts cut to their first 3 characters. The table is opened and closed here.
+     * Adds one row per record of the directive table: numbers read as their digits (0 when blank), short texts
+     * cut to their first 3 characters. The table is opened and closed here. A number with no digit, or digits
+     * beyond 32 bits, raises platform::Exception naming the table, row and column, and the set keeps only the rows
+     * it had before.
      */
     void NactiZTabulky(platform::db::Table& table);
     /**

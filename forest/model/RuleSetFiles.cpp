@@ -3,6 +3,7 @@
 #include "forest/codelists/MzdTable.h"
 #include "forest/model/SetFiles.h"
 #include "forest/model/TCiselMevra.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -114,19 +115,13 @@ void TCiselMevra::RozvinMZDHospSoub()
         const char last = cislo.back();
         const std::string target = last == '3' ? "BO" : last == '5' ? "DB" : last == '6' ? "BK" : "";
         const forest::strlt_MZD rowB = forest::RadekMZD(b);
-        std::string trace;
         auto search = [&](const std::string& species) {
             int f = 0;
             for (int j = std::max(1, b - 8); j <= std::min(forest::kMzdRowCount, b + 8); ++j)
             {
                 const forest::strlt_MZD rowJ = forest::RadekMZD(j);
-                trace += "<<" + std::string(rowJ.SLT) + "=" + std::string(rowB.SLT) +
-                         ":::" + std::string(rowJ.Variant) + "=" + species + ">>";
                 if (rowJ.SLT == rowB.SLT && rowJ.Variant == species)
-                {
                     f = j;
-                    trace += "NNAA";
-                }
             }
             return f;
         };
@@ -135,11 +130,11 @@ void TCiselMevra::RozvinMZDHospSoub()
             f = search("");
         if (f == 0)
         {
-            platform::Notify().ShowInformation(
-                "Často proto, že LT nejsou (ale musí) být stejné pro různé dreviny a jeden ridHS");
-            platform::Notify().ShowInformation(" pro hlRozvin=" + std::to_string(b) + "  LT=" + std::string(rowB.SLT) +
-                                               "  ssHDR=\"" + target + "\" nebylo nalezeno ir :" + trace);
-            continue;
+            // The rule would be left out of the rebuilt set: the same loss as a species that cannot be added.
+            kernel::Free(rebuilt);
+            throw platform::Exception("Pravidla MZD nelze rozvinout: hospodářský soubor " + cislo + " typu " + lt +
+                                      " nemá v tabulce MZD (řádek " + std::to_string(b) + ", typy " +
+                                      std::string(rowB.SLT) + ") řádek cílové dřeviny \"" + target + "\".");
         }
         const forest::strlt_MZD rowF = forest::RadekMZD(f);
         std::string species(rowF.Species);
@@ -149,18 +144,25 @@ void TCiselMevra::RozvinMZDHospSoub()
         {
             const std::size_t comma = species.find(',');
             const std::string one = species.substr(0, comma);
+            TMZDHospSoub* added = nullptr;
             try
             {
-                auto* added = kernel::NewElement<TMZDHospSoub>();
+                added = kernel::NewElement<TMZDHospSoub>();
                 added->SetCISLO_HS(rule->GetCISLO_HS());
                 added->SetMZD(rowF.MZD);
                 added->SetDR_ZKR(one);
                 added->SetLT_SLT(type);
                 rebuilt->AddElement(added);
             }
-            catch (const std::exception&)
+            catch (const std::exception& error)
             {
-                platform::Notify().ShowInformation("chyba v RozvinMZDHospSoub ss_DR=" + species);
+                // A rule without one of its species would be written as if the table gave no more: the rebuilt set
+                // is dropped, the rules stay as they were and the caller is told which species failed.
+                if (added && rebuilt->IndexOf(added) < 0)
+                    kernel::Free(added);
+                kernel::Free(rebuilt);
+                throw platform::Exception("Pravidla MZD nelze rozvinout: u hospodářského souboru " + cislo +
+                                          " nelze přidat dřevinu " + one + " (" + error.what() + ").");
             }
             species = comma == std::string::npos ? std::string() : species.substr(comma + 1);
         }

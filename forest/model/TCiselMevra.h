@@ -62,7 +62,9 @@ public:
     /**
      * Rebuilds the MZD rules from the built-in MZD table: for each rule its table row (by the whole forest type,
      * else by its first two characters), the row of the rule's target species within eight rows of it, and one
-     * new rule per species of that row. Rules that find no row are reported and skipped.
+     * new rule per species of that row. A rule whose forest type the table lacks is skipped; a rule whose target
+     * species has no row near its type's, or a species that cannot be added, raises platform::Exception naming the
+     * management set and the rules stay as they were.
      */
     void RozvinMZDHospSoub();
 

@@ -437,7 +437,7 @@ std::string TDrevina::GetBON_A_XML() const
 
 void TDrevina::SetBON_A_XML(const std::string& text)
 {
-    SetBON_A(forest::TextNaCele(text));
+    SetBON_A(forest::CeleZXML(text));
 }
 
 std::int32_t TDrevina::GetBON_R()
@@ -452,7 +452,7 @@ std::string TDrevina::GetBON_R_XML() const
 
 void TDrevina::SetBON_R_XML(const std::string& text)
 {
-    m_bonR = forest::TextNaCele(text);
+    m_bonR = forest::CeleZXML(text);
 }
 
 std::int32_t TDrevina::GetBON_RVyhl()

@@ -224,8 +224,9 @@ public:
     void DopoctiTV();
     /// The felling volume from the stock and the storey's share of the group's area (TEtazZasoby.cpp).
     void DopoctiTO();
-    /// Stem count, basal area and table stock from the tables; a failure is reported.
-    void DopoctiTabulkoveUdaje();
+    /// Stem count, basal area and table stock from the tables. A failure (a value beyond the fields' range) is
+    /// reported naming the species and answers false, the values written before it kept.
+    bool DopoctiTabulkoveUdaje();
     /// DR_ZAS_CEL := the sum of the diameter-class volumes.
     void Zasoba_z_TL_ST();
 
@@ -261,6 +262,8 @@ public:
     QUORDA_FIELD_ACCESSORS(std::int32_t, RS_KLON, m_rsKlon)
 
 private:
+    /// The stock over the table tree volume, not yet rounded: the stem count.
+    double PocetKmenuPresne();
     /// A volume field as read: under bark while the switch is on.
     std::int32_t CtiObjem(std::int32_t field);
     /// Stores a written volume over bark.

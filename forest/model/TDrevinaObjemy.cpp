@@ -12,10 +12,12 @@
 #include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TPorost.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -46,6 +48,16 @@ constexpr double kKoeficienty[11][4] = {
     {-1.0275, 0.0003, 0.0812, 0.00403},   {-1.3458, -0.0226, -0.0604, 0.00713}, {-2.539, 0.033, 0.0874, 0.00297},
     {2.6548, -0.02764, -0.1349, 0.00604}, {3.533, 0.0378, -0.0719, 0.005276},
 };
+
+/// A value rounded for a whole-number field; one the field cannot hold (a stem count from a stock far beyond the
+/// tree's volume) raises instead of wrapping round.
+int32_t ZaokrouhliVRozsahu(double value)
+{
+    const double rounded = forest::ZaokrouhliNaSude(value);
+    if (!(rounded >= INT32_MIN && rounded <= INT32_MAX))
+        throw platform::Exception("hodnota mimo rozsah");
+    return static_cast<int32_t>(rounded);
+}
 
 /// The way-of-entry check's mark of a failed computation.
 constexpr int32_t kChyba = -1000;
@@ -124,11 +136,16 @@ std::int32_t TDrevina::GetDR_ZAS_CELzeZASTaZAKM()
     return Zaokrouhli(GetZAS_TAB_HA() * (m_zast / 100.0) * (etaz.zakm() / 10) * etaz.ps());
 }
 
-std::int32_t TDrevina::GetPOCET_KMENUVypocteny()
+double TDrevina::PocetKmenuPresne()
 {
     forest::PrepocetBezKuryScope overBark(false);
     const double strom = GetHMOT_vratTab1();
-    return strom <= 0.0001 ? 0 : Zaokrouhli(GetDR_ZAS_CEL() / strom);
+    return strom <= 0.0001 ? 0 : GetDR_ZAS_CEL() / strom;
+}
+
+std::int32_t TDrevina::GetPOCET_KMENUVypocteny()
+{
+    return Zaokrouhli(PocetKmenuPresne());
 }
 
 double TDrevina::GetRedukovanaPlocha()
@@ -410,18 +427,22 @@ void TDrevina::DopoctiTV()
         SetBylEditovan(true);
 }
 
-void TDrevina::DopoctiTabulkoveUdaje()
+bool TDrevina::DopoctiTabulkoveUdaje()
 {
     try
     {
-        m_pocetKmenu = GetPOCET_KMENUVypocteny();
-        m_vycetniZakladna = Zaokrouhli(Etaz(OwnerEtaz()).zakm() / 10 * GetVYCETNI_ZAKLADNATabul() * m_zast / 100);
-        SetZAS_TAB_HA(GetVypoctenaTabulkovaZasoba());
+        m_pocetKmenu = ZaokrouhliVRozsahu(PocetKmenuPresne());
+        m_vycetniZakladna =
+            ZaokrouhliVRozsahu(Etaz(OwnerEtaz()).zakm() / 10 * GetVYCETNI_ZAKLADNATabul() * m_zast / 100);
+        const double zasoba = forest::ObjemStromuZTabulek(GetDR_ZKR(), m_tloustka, m_vyska).tabulkovaZasoba;
+        SetZAS_TAB_HA(ZaokrouhliVRozsahu(zasoba));
+        return true;
     }
     catch (const std::exception&)
     {
         platform::Notify().ShowInformation("U dreviny \"" + GetCeleOznaceni() +
                                            "\" nemohu dopočítat tab. zásobu, poč.kmenů a kruhovou základnu.");
+        return false;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TVlastnosti.h"
+#include "forest/model/XmlValues.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "platform/Notifier.h"
@@ -309,6 +310,8 @@ std::string TLesniPlosnyPrvek::GetKU_KOD_xml() const
 
 void TLesniPlosnyPrvek::SetKU_KOD_xml(const std::string& text)
 {
+    // Refused before the cadastral area is added: a code of letters would otherwise list an area the unit never has.
+    const std::int32_t code = forest::CeleZXML(text);
     TCiselMevra* sets = GetciselMevra();
     TKodPopisMN* katastry = sets ? sets->GetKatastry() : nullptr;
     if (katastry && !platform::Trim(text, platform::kAnySpace).empty() && !katastry->ExistujePrvek("Kod", text))
@@ -317,7 +320,7 @@ void TLesniPlosnyPrvek::SetKU_KOD_xml(const std::string& text)
         if (auto* record = dynamic_cast<TKodPopis*>(katastry->GetAktualniPrvek()))
             record->SetKod(text);
     }
-    m_kuKod = forest::TextNaCele(text);
+    m_kuKod = code;
 }
 
 std::string TLesniPlosnyPrvek::GetKRAJ()
@@ -541,7 +544,7 @@ void TLesniPlosnyPrvek::SetNPR_KODLom(const std::string& text)
 
 void TLesniPlosnyPrvek::SetSCHU_KOD_XML(const std::string& text)
 {
-    m_schuKod = forest::TextNaCele(text);
+    m_schuKod = forest::CeleZXML(text);
 }
 
 std::string TLesniPlosnyPrvek::NazevKoduMnoziny(TNasobny_LongIntMN* set, int index, const char* table)

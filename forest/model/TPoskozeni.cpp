@@ -6,7 +6,11 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/TDrevina.h"
+#include "forest/model/XmlValues.h"
 #include "kernel/PropInfo.h"
+#include "platform/Exception.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -81,7 +85,7 @@ std::string TPoskozeni::GetPOSKOZ_D_xml() const
 
 void TPoskozeni::SetPOSKOZ_D_xml(const std::string& text)
 {
-    SetPOSKOZ_D(forest::TextNaCele(text));
+    SetPOSKOZ_D(forest::CeleZXML(text));
 }
 
 std::string TPoskozeni::GetPOSKOZ_R_xml() const
@@ -91,5 +95,9 @@ std::string TPoskozeni::GetPOSKOZ_R_xml() const
 
 void TPoskozeni::SetPOSKOZ_R_xml(const std::string& text)
 {
-    m_poskozR = forest::TextNaCele(text) * 10;
+    const std::int32_t tenths = forest::CeleZXML(text);
+    // The field keeps percent: tenths beyond a tenth of its range would overflow it.
+    if (tenths > INT32_MAX / 10 || tenths < INT32_MIN / 10)
+        throw platform::Exception("\"" + text + "\" je mimo rozsah");
+    m_poskozR = tenths * 10;
 }

@@ -53,6 +53,14 @@ int forest::NactiVlastnostiZXML(TObecnyLesniPrvek& element, const std::vector<st
     return refused;
 }
 
+std::int32_t forest::CeleZXML(std::string_view text)
+{
+    std::int32_t value = 0;
+    if (!CeleZTextu(text, value))
+        throw platform::Exception("\"" + std::string(text) + "\" není celé číslo");
+    return value;
+}
+
 double forest::RealneZXML(std::string_view text)
 {
     const std::string compact = BezMezer(text);

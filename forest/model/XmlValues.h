@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,12 @@ int NactiVlastnostiZXML(TObecnyLesniPrvek& element, const std::vector<std::strin
  * reading fails instead of keeping a 0 the file never held.
  */
 double RealneZXML(std::string_view text);
+
+/**
+ * A whole number of the exchange XML (site classes, damage codes): blanks around it and a sign are allowed, and a
+ * blank value is 0. Anything else (a letter, a fraction, a number beyond 32 bits) raises platform::Exception, as
+ * RealneZXML does, where the digits alone would have been kept.
+ */
+std::int32_t CeleZXML(std::string_view text);
 
 } // namespace forest

@@ -23,6 +23,7 @@
 #include "kernel/TElement.h"
 #include "outside/zarvo/TCondCreator.h"
 #include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -508,20 +509,37 @@ void TLHCPrezCele::VypoctiHospSoub()
     TSpecPodHSPhsMN* mnozina = ciselniky ? ciselniky->GetSpecPodHSPhs() : nullptr;
     const std::vector<TSpecPodHSPhs*> podminky = Prvky<TSpecPodHSPhs>(mnozina);
 
+    // A condition that cannot be evaluated, or a number of the rule set that is none, would leave the storey with
+    // whatever set the conditions before it gave: the action stops with the storey's set as it was, and the error
+    // names the storey and the condition.
+    const auto neurceno = [&](const std::string& proc) {
+        etaz->SetHS(puvodni);
+        return platform::Exception("Hospodářský soubor pro " + etaz->GetCeleOznaceni() + " nelze určit: " + proc +
+                                   ".");
+    };
+    const auto plati = [&](const TSpecPodHSPhs& podminka) {
+        try
+        {
+            return PodminkaPlatiNaPohledu(*this, podminka.GetPodminHS());
+        }
+        catch (const std::exception& chyba)
+        {
+            throw neurceno("podmínku \"" + podminka.GetPodminHS() + "\" nelze vyhodnotit (" + chyba.what() + ")");
+        }
+    };
+    const auto cislo = [&](const TSpecPodHSPhs& podminka, const std::string& sloupec, const std::string& text) {
+        std::int32_t hodnota = 0;
+        if (!forest::CeleZTextu(text, hodnota))
+            throw neurceno("podmínka \"" + podminka.GetPodminHS() + "\" má v " + sloupec + " \"" + text +
+                           "\", což není celé číslo");
+        return hodnota;
+    };
+
     if (etaz->GetDrevinaMN()->GetPocetPrvku() == 0)
     {
         for (TSpecPodHSPhs* podminka : podminky)
-        {
-            try
-            {
-                if (PodminkaPlatiNaPohledu(*this, podminka->GetPodminHS()))
-                    etaz->SetHS(forest::TextNaCele(podminka->GetUrciHS()));
-            }
-            catch (const std::exception&)
-            {
-                platform::Notify().ShowInformation("chyba v podmínce " + podminka->GetPodminHS());
-            }
-        }
+            if (plati(*podminka))
+                etaz->SetHS(cislo(*podminka, "UrciHS", podminka->GetUrciHS()));
     }
     else
     {
@@ -534,7 +552,7 @@ void TLHCPrezCele::VypoctiHospSoub()
             const auto pricti = [&] {
                 bool nektera = false;
                 for (TSpecPodHSPhs* podminka : podminky)
-                    if (PodminkaPlatiNaPohledu(*this, podminka->GetPodminHS()))
+                    if (plati(*podminka))
                     {
                         podminka->SetZastoupHS(podminka->GetZastoupHS() + drevina->GetZAST());
                         nektera = true;
@@ -557,15 +575,15 @@ void TLHCPrezCele::VypoctiHospSoub()
         }
         bool proslo = false;
         for (TSpecPodHSPhs* podminka : podminky)
-            if (forest::TextNaCele(podminka->GetMinZastoupHS()) < podminka->GetZastoupHS())
+            if (cislo(*podminka, "MinZastoupHS", podminka->GetMinZastoupHS()) < podminka->GetZastoupHS())
             {
-                etaz->SetHS(forest::TextNaCele(podminka->GetUrciHS()));
+                etaz->SetHS(cislo(*podminka, "UrciHS", podminka->GetUrciHS()));
                 proslo = true;
             }
         if (!proslo && mnozina)
             if (auto* nejvetsi = dynamic_cast<TSpecPodHSPhs*>(mnozina->PrvekSMaximem("ZastoupHS"));
                 nejvetsi && nejvetsi->GetZastoupHS() >= 50)
-                etaz->SetHS(forest::TextNaCele(nejvetsi->GetUrciHS()));
+                etaz->SetHS(cislo(*nejvetsi, "UrciHS", nejvetsi->GetUrciHS()));
     }
 
     const std::int32_t nove = etaz->GetHS();

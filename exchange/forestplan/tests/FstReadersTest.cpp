@@ -131,6 +131,26 @@ TEST_F(TPrenasecZeStandarduData, FilesThatGiveNoRows)
     EXPECT_EQ(notifier->Texts().size(), 3U) << "each file without its separators is named in a message";
     EXPECT_NE(notifier->Texts().back().find("PP.FST"), std::string::npos);
 
+    // Counts that are no number were once read as their digits: "1x" one column, "x" none, and the names and values
+    // that followed were taken for each other.
+    const std::vector<std::pair<std::string, std::string>> counts = {
+        {";\r\n,\r\n1x\r\nODD\r\n1\r\n1\r\n", "nemá na třetím řádku počet sloupců, ale \"1x\""},
+        {";\r\n,\r\n-1\r\nODD\r\n1\r\n1\r\n", "nemá na třetím řádku počet sloupců, ale \"-1\""},
+        {";\r\n,\r\n1\r\nODD\r\njeden\r\n1\r\n", "nemá za názvy sloupců počet datových řádků, ale \"jeden\""},
+    };
+    for (const auto& [bytes, said] : counts)
+    {
+        SCOPED_TRACE(said);
+        notifier->Clear();
+        ::TPrenasecZeStandarduData reader(Write(bytes));
+        EXPECT_TRUE(reader.Konec());
+        EXPECT_FALSE(reader.NactiRadek());
+        EXPECT_EQ(reader.PocetDatovychRadku(), -1);
+        ASSERT_EQ(notifier->Texts().size(), 1U);
+        EXPECT_NE(notifier->Texts()[0].find(said), std::string::npos) << notifier->Texts()[0];
+        EXPECT_NE(notifier->Texts()[0].find("PP.FST"), std::string::npos) << notifier->Texts()[0];
+    }
+
     ::TPrenasecZeStandarduData missing(folder / "CHYBI.FST");
     EXPECT_EQ(missing.PocetDatovychRadku(), -1);
     EXPECT_EQ(missing.PocetHodnotHlavicky(), 0);

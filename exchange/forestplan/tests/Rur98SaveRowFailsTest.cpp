@@ -370,6 +370,21 @@ TEST_F(XmlValueRefused, FailsTheImportNamingElementAttributeAndValue)
          "nešlo načíst 1 hodnotu", 1},
         {"area as a list", compartment(1, storeyWith(1, "TV_P", "1,2,3")), "ETZ", "TV_P", "1,2,3",
          "nešlo načíst 1 hodnotu", 1},
+        // Site classes and damage codes once kept the digits alone ("2x" as 2, "x" as 0).
+        {"site class with a letter",
+         compartment(1, "<ETZ ETAZ=\"1\" VEK=\"40\"><DRV DR_ZKR=\"SM\" ZAST=\"100\" BON_A=\"2x\"/></ETZ>"), "DRV",
+         "BON_A", "2x", "nešlo načíst 1 hodnotu", 1},
+        {"relative site class in words",
+         compartment(1, "<ETZ ETAZ=\"1\" VEK=\"40\"><DRV DR_ZKR=\"SM\" ZAST=\"100\" BON_R=\"dva\"/></ETZ>"), "DRV",
+         "BON_R", "dva", "nešlo načíst 1 hodnotu", 1},
+        {"damage extent as a fraction",
+         compartment(1, "<ETZ ETAZ=\"1\" VEK=\"40\"><DRV DR_ZKR=\"SM\" ZAST=\"100\"><POS POSKOZ_D=\"1\" "
+                        "POSKOZ_R=\"2.5\"/></DRV></ETZ>"),
+         "POS", "POSKOZ_R", "2.5", "nešlo načíst 1 hodnotu", 1},
+        {"cadastral area with a letter",
+         "<ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1\" KU_KOD=\"6123a\">" +
+             storeyWith(1, "MZD", "12") + "</PSK></POR></DIL></ODD>",
+         "PSK", "KU_KOD", "6123a", "nešlo načíst 1 hodnotu", 1},
     };
     for (const RefusedValue& c : cases)
     {
@@ -419,6 +434,55 @@ TEST_F(XmlValueRefused, FailsTheImportNamingElementAttributeAndValue)
         ASSERT_EQ(notifier->Texts().size(), c.refused) << ::testing::PrintToString(notifier->Texts());
         EXPECT_EQ(notifier->Texts()[0].rfind(box, 0), 0U) << notifier->Texts()[0];
     }
+}
+
+TEST_F(XmlValueRefused, SpeciesWithoutTableValuesFailsTheImport)
+{
+    // A thin tree holding a stock no stem count of 32 bits can carry: the table values cannot be completed, and the
+    // species would otherwise stay in the unit without them.
+    const std::string xml = folder / "kmeny.xml";
+    std::ofstream(xml, std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les\">"
+           "<ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1\"><ETZ ETAZ=\"1\" VEK=\"40\" ZAKM=\"10\">"
+           "<DRV DR_ZKR=\"SM\" ZAST=\"100\" TLOUSTKA=\"7\" VYSKA=\"7\" DR_ZAS_CEL=\"1000000000\"/>"
+           "</ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>";
+    const auto species = [](const std::string& text) {
+        return text.find("U dreviny \"") == 0 && text.find("SM") != std::string::npos &&
+               text.find("nemohu dopočítat") != std::string::npos;
+    };
+    notifier->Clear();
+    auto model = kernel::MakeElement<Tgis_ForestModel>();
+    auto layers = kernel::MakeElement<TOwnerEntity>();
+    auto reader = kernel::MakeElement<::TLHC_XMLLoader>();
+    reader->SetProgramFolder(target.Program());
+    reader->SetLHCModel(model.get());
+    reader->SetLayers(layers.get());
+    dialogs->ScriptButton(forest::TlacitkoDotazu::Ano);
+    reader->SetPripravLesniCelekZAdresare(target.Data());
+    ASSERT_NE(reader->GetLesniCelek(), nullptr) << ::testing::PrintToString(notifier->Texts());
+    reader->SetFileName(xml);
+    reader->DoIt();
+    EXPECT_EQ(reader->GetError(), 1);
+    reader->SetUkonciLesniCelek(true);
+    EXPECT_EQ(reader->GetError(), 1);
+    std::vector<std::string> texts = notifier->Texts();
+    ASSERT_EQ(texts.size(), 2U) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(species(texts[0])) << texts[0];
+    EXPECT_NE(texts.back().find("nešlo načíst 1 hodnotu"), std::string::npos) << texts.back();
+    EXPECT_NE(texts.back().find("Sada zůstala beze změny."), std::string::npos) << texts.back();
+    reader.reset();
+    ExpectTargetAsItWas();
+
+    notifier->Clear();
+    auto unit = kernel::MakeElement<TLesniCelek>();
+    auto inMemory = kernel::MakeElement<::TLHC_XMLLoader>();
+    inMemory->SetLesniCelek(unit.get());
+    inMemory->SetFileName(xml);
+    inMemory->DoIt();
+    EXPECT_EQ(inMemory->GetError(), 1);
+    texts = notifier->Texts();
+    ASSERT_EQ(texts.size(), 1U) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(species(texts[0])) << texts[0];
 }
 
 } // namespace

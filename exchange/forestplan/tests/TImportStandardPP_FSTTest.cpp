@@ -129,12 +129,12 @@ TEST_F(TImportStandardPP_FST, CompartmentCreationFollowsTheSwitch)
 TEST_F(TImportStandardPP_FST, HeaderColumnsAndTextsComeDecoded)
 {
     Import("LHC.FST", {"LHC_KOD", "LHC_NAZ", "LHP_OD", "ETAT_TV", "MVYCH_DO40"},
-           {{"12 345", "Lesní správa Žďár", "2020", "1a5", "3,25"}});
+           {{"12 345", "Lesní správa Žďár", "2020", "1 5", "3,25"}});
     EXPECT_EQ(Header()->GetLHC_KOD(), 12345);
     EXPECT_EQ(Prop(Header(), "PUVOD_DAT"), "IS 98");
     EXPECT_EQ(Header()->GetLHC_NAZ(), "Lesní správa Žďár");
     EXPECT_EQ(Prop(Header(), "LHP_OD"), "2020");
-    EXPECT_EQ(Prop(Header(), "ETAT_TV"), "15") << "a number column takes the digits";
+    EXPECT_EQ(Prop(Header(), "ETAT_TV"), "15") << "a number column drops its blanks";
     EXPECT_DOUBLE_EQ(forest::TextNaRealne(Prop(Header(), "MVYCH_DO40")), 3.25);
 }
 
@@ -172,6 +172,50 @@ TEST_F(TImportStandardPP_FST, AnIntegerColumnThatHoldsNoIntegerNamesFileRowAndCo
     {
         EXPECT_EQ(std::string(error.what()), "V souboru PP.FST na řádku 2 ve sloupci KAT_SPEC není celé číslo: \"1a\"");
     }
+}
+
+TEST_F(TImportStandardPP_FST, NumbersThatAreNoneAreErrorsWhereTheirDigitsWereKept)
+{
+    // Once "1a5" gave a cut of 15, "x" a count of 0 and a unit code of letters the unit 0. A letter after the
+    // digits of a count stays the files' way ("2 a" is 2), and a blank value is 0.
+    struct Case
+    {
+        const char* file;
+        std::vector<std::string> columns;
+        std::vector<std::string> row;
+        const char* column;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"LHC.FST", {"LHC_KOD"}, {"L7"}, "LHC_KOD", "L7"},
+        {"LHC.FST", {"LHC_KOD", "ETAT_TV"}, {"7", "1a5"}, "ETAT_TV", "1a5"},
+        {"LHC.FST", {"LHC_KOD", "ETAT_TO"}, {"7", "12.5"}, "ETAT_TO", "12.5"},
+        {"PP.FST", {"ODD", "DIL", "POR", "PSK", "KVAL_P"}, {"1", "A", "1", "1a", "a"}, "KVAL_P", "a"},
+        {"PP.FST", {"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "ZAST"}, {"1", "A", "1", "1a", "1", "SM", "x"},
+         "ZAST", "x"},
+        {"PP.FST", {"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "DR_TV"},
+         {"1", "A", "1", "1a", "1", "SM", "99999999999"}, "DR_TV", "99999999999"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.column) + "=" + c.value);
+        unit = kernel::MakeElement<TLesniCelek>();
+        try
+        {
+            Import(c.file, c.columns, {c.row});
+            ADD_FAILURE() << "no error";
+        }
+        catch (const platform::Exception& error)
+        {
+            EXPECT_EQ(std::string(error.what()), std::string("V souboru ") + c.file + " na řádku 1 ve sloupci " +
+                                                     c.column + " není celé číslo: \"" + c.value + "\"");
+        }
+    }
+    unit = kernel::MakeElement<TLesniCelek>();
+    Import("PP.FST", {"ODD", "DIL", "POR", "PSK", "KVAL_P", "ETAZ", "DR_ZKR", "ZAST"},
+           {{"1", "A", "1", "1a", " ", "1", "SM", "40 %"}});
+    EXPECT_EQ(Prop(Header()->AktualniSkupinaVzdy(), "KVAL_P"), "0");
+    EXPECT_EQ(Header()->AktualniEtazVzdy()->GetDrevina()->GetZAST(), 40);
 }
 
 TEST_F(TImportStandardPP_FST, LandRecordsAreAlwaysNewAndOlderOtherLandNamesTheStand)

@@ -465,6 +465,49 @@ TEST_F(TLHC_XMLLoader, ParcelPartsAndTheirBoundaryLines)
     EXPECT_EQ(Layer("PNT_PAR")->Get(0)->GetName(), "P 600 " + part->GetName() + " (261)");
 }
 
+TEST_F(TLHC_XMLLoader, ParcelNumbersThatAreNoneFailTheReading)
+{
+    // Read as 0 they gave another parcel, or none of the owner's sheet, and the reading answered success.
+    struct Case
+    {
+        const char* attribute;
+        const char* value;
+    };
+    const Case cases[] = {{"KATUZE_KOD", "60O"}, {"PARCIS", "12a"}, {"LV", "čtyřicet"},
+                          {"PARPOD", "1.5"},     {"DRUH", "x"},     {"PARCIS", "99999999999"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.value);
+        std::map<std::string, std::string> values = {{"KATUZE_KOD", "600"}, {"PARCIS", "12"}, {"PARPOD", "3"},
+                                                     {"DRUH", "1"},         {"LV", "44"}};
+        values[c.attribute] = c.value;
+        std::string attributes;
+        for (const auto& [name, value] : values)
+            attributes += " " + name + "=\"" + value + "\"";
+        auto parcels = kernel::MakeElement<Tgis_ParcelModel>();
+        reader->SetParcelModel(parcels.get());
+        notifier->Clear();
+        Read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH><LHC LHC_KOD=\"7\"><P_KN_LHP" + attributes +
+             "><MP><P><L><B S=\"-0$-0\"/><B S=\"-0$-10\"/><B S=\"-10$-10\"/><B S=\"-0$-0\"/></L></P></MP>"
+             "</P_KN_LHP></LHC></DATAISLH>");
+        EXPECT_EQ(reader->GetError(), 1);
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{std::string("Hodnotu \"") + c.value + "\" atributu \"" +
+                                                               c.attribute + "\" prvku P_KN_LHP nejde načíst."});
+        reader->SetParcelModel(nullptr);
+    }
+
+    // Blank is none, as an absent attribute.
+    auto parcels = kernel::MakeElement<Tgis_ParcelModel>();
+    reader->SetParcelModel(parcels.get());
+    notifier->Clear();
+    Read("<DATAISLH><LHC LHC_KOD=\"7\"><P_KN_LHP KATUZE_KOD=\" 600 \" PARCIS=\"12\" DRUH=\"1\" LV=\"\"><MP><P><L>"
+         "<B S=\"-0$-0\"/><B S=\"-0$-10\"/><B S=\"-10$-10\"/><B S=\"-0$-0\"/></L></P></MP></P_KN_LHP></LHC>"
+         "</DATAISLH>");
+    EXPECT_EQ(reader->GetError(), 0) << ::testing::PrintToString(notifier->Texts());
+    EXPECT_NE(parcels->FindKatastr(600), nullptr);
+    reader->SetParcelModel(nullptr);
+}
+
 TEST_F(TLHC_XMLLoader, TestModeReadsOnlyTheTestElementsAreas)
 {
     auto testLayer = kernel::MakeElement<TOwnerEntity>();

@@ -3,6 +3,7 @@
 #include "kernel/NumberText.h"
 
 #include <gtest/gtest.h>
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -55,6 +56,49 @@ TEST(ForestText, TextToNumbers)
     EXPECT_DOUBLE_EQ(TextNaRealne("3.25"), 3.25) << "a point reads as well as a comma";
     EXPECT_DOUBLE_EQ(TextNaRealne(""), 0.0);
     EXPECT_DOUBLE_EQ(TextNaRealne("x1"), 0.0);
+}
+
+TEST(ForestText, WholeNumberAsAFileStatesIt)
+{
+    // Where TextNaCele keeps the digits alone, a file's number is read whole or refused.
+    struct Row
+    {
+        const char* text;
+        bool read;
+        std::int32_t value;
+    };
+    const Row rows[] = {
+        {"", true, 0},           {" \t ", true, 0},      {"42", true, 42},           {" -7 \r\n", true, -7},
+        {"+5", true, 5},         {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0}, {"12a", false, 0},    {"x", false, 0},            {"1 2", false, 0},
+        {"1.5", false, 0},       {"-", false, 0},       {"+-3", false, 0},          {"0x1F", false, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string("\"") + row.text + "\"");
+        std::int32_t value = -1;
+        EXPECT_EQ(CeleZTextu(row.text, value), row.read);
+        EXPECT_EQ(value, row.value);
+    }
+}
+
+TEST(ForestText, DigitsOfAValueWithAMark)
+{
+    struct Row
+    {
+        const char* text;
+        bool read;
+        std::int32_t value;
+    };
+    const Row rows[] = {{"", true, 0},     {"  ", true, 0}, {"60 %", true, 60},          {"2 a", true, 2}, {"x10", true, 10},
+                        {"x", false, 0},   {"%", false, 0}, {"99999999999", false, 0}, {"0", true, 0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string("\"") + row.text + "\"");
+        std::int32_t value = -1;
+        EXPECT_EQ(CisliceZTextu(row.text, value), row.read);
+        EXPECT_EQ(value, row.value);
+    }
 }
 
 TEST(ForestText, CharacterClassTests)

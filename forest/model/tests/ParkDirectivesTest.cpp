@@ -68,7 +68,7 @@ TEST(TParkRSHMN, ReadsTheDirectiveTable)
 {
     codelists_test::CodeListFolder folder;
     auto set = kernel::MakeElement<TParkRSHMN>();
-    NactiSmernice(folder, *set, {{"5", {"3ABC", "4B"}, {"2", "x"}, {"BUKX", " SM"}, {"40", "x10"}, {"JD"}}});
+    NactiSmernice(folder, *set, {{"5", {"3ABC", "4B"}, {"2", ""}, {"BUKX", " SM"}, {"40", "x10"}, {"JD"}}});
     ASSERT_EQ(set->ElementsCount(), 1);
     auto* row = dynamic_cast<TParkRSH*>(set->Get(0));
     ASSERT_NE(row, nullptr);
@@ -76,12 +76,46 @@ TEST(TParkRSHMN, ReadsTheDirectiveTable)
     EXPECT_EQ(row->SLT_LT[0], "3AB") << "cut to 3 characters";
     EXPECT_EQ(row->SLT_LT[1], "4B");
     EXPECT_EQ(row->MNG[0], 2);
-    EXPECT_EQ(row->MNG[1], 0) << "no digits";
+    EXPECT_EQ(row->MNG[1], 0) << "blank is none";
     EXPECT_EQ(row->HL_DR[0], "BUK");
     EXPECT_EQ(row->HL_DR[1], " SM");
     EXPECT_EQ(row->ZAST_DR[0], 40);
     EXPECT_EQ(row->ZAST_DR[1], 10) << "only the digits";
     EXPECT_EQ(row->V_DR[0], "JD");
+}
+
+TEST(TParkRSHMN, ANumberThatIsNoneRefusesTheTable)
+{
+    // Read as its digits, "x" was a row for every management type; digits beyond 32 bits were a share of 0.
+    struct Case
+    {
+        std::vector<std::string> mng;
+        std::vector<std::string> zast;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"2", "x"}, {"40"}, "na řádku 2 ve sloupci MNG2 hodnotu \"x\""},
+        {{"2"}, {"40", "9999999999"}, "na řádku 2 ve sloupci ZAST_DR2 hodnotu \"9999999999\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        codelists_test::CodeListFolder folder;
+        auto set = kernel::MakeElement<TParkRSHMN>();
+        set->SetNovyPrvek("drive");
+        try
+        {
+            NactiSmernice(folder, *set,
+                          {{"5", {"3A"}, {"1"}, {"BK"}, {"30"}, {}}, {"6", {"4B"}, c.mng, {"SM"}, c.zast, {}}});
+            ADD_FAILURE() << "the table was taken";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("ParkRSH"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(set->ElementsCount(), 1) << "only the row the set had before";
+    }
 }
 
 TEST(TParkRSHMN, FindsTheLastMatchingRow)

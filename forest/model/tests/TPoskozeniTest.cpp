@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+
 using storey_test::Unit;
 
 namespace {
@@ -36,8 +38,16 @@ TEST(TPoskozeni, ExtentInTenths)
     }
     poskozeni->SetPOSKOZ_R_xml("3");
     EXPECT_EQ(poskozeni->GetPOSKOZ_R(), 30);
-    poskozeni->SetPOSKOZ_R_xml("x");
-    EXPECT_EQ(poskozeni->GetPOSKOZ_R(), 0) << "no number reads as 0";
+    // The exchange file's text is read whole: what is no number is refused and the value stays.
+    for (const char* refused : {"x", "3a", "1.5"})
+    {
+        EXPECT_THROW(poskozeni->SetPOSKOZ_R_xml(refused), std::exception) << refused;
+        EXPECT_THROW(poskozeni->SetPOSKOZ_D_xml(refused), std::exception) << refused;
+    }
+    EXPECT_THROW(poskozeni->SetPOSKOZ_R_xml("300000000"), std::exception) << "tenths the percent field cannot hold";
+    EXPECT_EQ(poskozeni->GetPOSKOZ_R(), 30);
+    poskozeni->SetPOSKOZ_R_xml(" ");
+    EXPECT_EQ(poskozeni->GetPOSKOZ_R(), 0) << "a blank value is none";
     poskozeni->SetPOSKOZ_R10(2);
     EXPECT_EQ(poskozeni->GetPOSKOZ_R(), 20);
     EXPECT_EQ(poskozeni->GetPOSKOZ_D_xml(), "") << "kind 0";

@@ -230,17 +230,55 @@ TEST(TLHCPrezCele, AfforestationOfABareStoreyTakesTheGroupArea)
     EXPECT_EQ(radek->GetZAL_DR_P(), 0) << "no afforestation area: no share";
 }
 
-TEST(TLHCPrezCele, ManagementSetOfAStoreyWithoutSpeciesSurvivesABrokenCondition)
+TEST(TLHCPrezCele, ManagementSetThatCannotBeDecidedIsAnErrorNamingTheStorey)
 {
+    // Once a broken condition was passed over with a box and the set stayed as the conditions before it left it.
+    struct Case
+    {
+        const char* name;
+        bool species;
+        const char* condition;
+        const char* set;
+        const char* minimum;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"condition that does not compile, no species", false, "VEK >", "77", "0", "podmínku \"VEK >\" nelze vyhodnotit"},
+        {"condition that does not compile, species", true, "VEK >", "77", "0", "podmínku \"VEK >\" nelze vyhodnotit"},
+        {"set that is no number, no species", false, "VEK >= 0", "4x", "0", "má v UrciHS \"4x\""},
+        {"minimum that is no number", true, "VEK >= 0", "41", "padesát", "má v MinZastoupHS \"padesát\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Pohled p;
+        if (c.species)
+            p.Drevina("SM", 100);
+        // A condition that holds comes first: the set it gives must not stay when a later one fails.
+        SpecialniPodminka(p, "VEK >= 0", "45");
+        SpecialniPodminka(p, c.condition, c.set, c.minimum);
+        p.u.etaz->SetHS(21);
+        const std::string storey = p.u.etaz->GetCeleOznaceni();
+        try
+        {
+            p.Akce("VypoctiHospSoub");
+            ADD_FAILURE() << "the action answered success";
+        }
+        catch (const std::exception& error)
+        {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("Hospodářský soubor pro " + storey + " nelze určit"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.said), std::string::npos) << message;
+        }
+        EXPECT_EQ(p.u.etaz->GetHS(), 21) << "the storey keeps its set";
+    }
+
+    // A blank minimum is none.
     Pohled p;
-    SpecialniPodminka(p, "VEK >", "77");
-    SpecialniPodminka(p, "VEK >= 0", "45");
+    p.Drevina("SM", 100);
+    SpecialniPodminka(p, "VEK >= 0", "41", " ");
     p.Akce("VypoctiHospSoub");
-    EXPECT_EQ(p.u.etaz->GetHS(), 45) << "the later condition still decides";
-    bool hlaseno = false;
-    for (const std::string& zprava : p.Zpravy())
-        hlaseno = hlaseno || zprava.find("chyba v podmínce VEK >") != std::string::npos;
-    EXPECT_TRUE(hlaseno);
+    EXPECT_EQ(p.u.etaz->GetHS(), 41);
 }
 
 TEST(TLHCPrezCele, ManagementSetByShareOfSpeciesUnderConditions)
