@@ -3,9 +3,9 @@
 #include "forest/codelists/ForestText.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
-#include <exception>
 #include <vector>
 
 namespace forest {
@@ -54,8 +54,11 @@ bool NajdiRadkyPrvku(Table& table, const KlicPrvku& klic)
         if (RozsahMaRadky(table, {odd, dil, por, Value(klic.prvek)}))
             return true;
     }
-    catch (const std::exception&)
+    catch (const platform::db::InvalidValue&)
     {
+        // The element's designation cannot be a value of the table's element key (a number column and a stand
+        // group "1a"), so no row of the table can be the element's own: the stand's rows are the right answer.
+        // Any other failure is the caller's to say.
         platform::Notify().ShowInformation("Tabulka :" + table.TableName() + " chyba při ApplyRange");
     }
     return RozsahMaRadky(table, {odd, dil, por, prazdny}) || RozsahMaRadky(table, {odd, dil, prazdny, prazdny}) ||

@@ -27,9 +27,10 @@ struct KlicPrvku
     std::string prvek;
 };
 
-/// The fall-back over a nature-protection table keyed by ODDELENI, DILEC, POROST, PSKBzlJp and ID. A range that
-/// cannot be applied on the element's own level is reported ("Tabulka :… chyba při ApplyRange") and the look-up
-/// goes on with the stand. True when some level has a row.
+/// The fall-back over a nature-protection table keyed by ODDELENI, DILEC, POROST, PSKBzlJp and ID. When the
+/// element's designation is no value the table's element key can hold, that is reported ("Tabulka :… chyba při
+/// ApplyRange") and the look-up goes on with the stand; any other failure of the table raises. True when some
+/// level has a row.
 bool NajdiRadkyPrvku(platform::db::Table& table, const KlicPrvku& klic);
 
 /// The fall-back over a stand table keyed by ODDELENI, DILEC, POROST and ID ("PorKtg.DB", "PorZvl.DB"): the stand,

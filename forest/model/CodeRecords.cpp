@@ -12,6 +12,7 @@
 #include "platform/db/Table.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -160,59 +161,65 @@ void TTypRozhodnutiMN::Create()
     SetPredponaName("TypRozh");
 }
 
-void TTypRozhodnutiMN::NactiTypyRozhodnuti(const std::string& tablePath)
+bool TTypRozhodnutiMN::NactiTypyRozhodnuti(const std::string& tablePath)
 {
     // Every forest unit reads the table when its code sets are made: a missing one is said once per run.
     if (!platform::FileExists(kernel::ResolveStoredPath(tablePath)))
     {
         forest::ReportMissingData("Chybí tabulka typů rozhodnutí \"" + tablePath +
                                    "\": lesní celky budou bez typů rozhodnutí.");
-        return;
+        return false;
     }
-    int krok = 1;
-    std::string formerKod;
+    struct Radek
+    {
+        std::string typ, kod, popis;
+        bool maTyp = false, maKod = false, maPopis = false;
+    };
+    // The whole table is read before the set changes: a list cut short at a bad row would pass for the whole one.
+    std::vector<Radek> radky;
+    int cteny = 0; // the row being read, from 1; 0 while the table is being opened
     platform::db::Table table;
     try
     {
         table.SetTableName(tablePath);
         table.SetTableType(platform::db::TableType::ttParadox);
         table.SetReadOnly(true);
-        krok = 2;
         table.Open();
-        krok = 3;
         for (table.First(); !table.Eof(); table.Next())
         {
-            krok = 4;
-            bool present = false;
-            const std::string typ = FieldIfPresent(table, "Typ_Dokum", present);
-            const std::string kod = FieldIfPresent(table, "Kod", present);
-            krok = 5;
-            SetNovyPrvek(typ + "-" + kod);
-            krok = 6;
-            // A type already in the set keeps the values it has.
-            auto* type = dynamic_cast<TTypRozhodnuti*>(GetAktualniPrvek());
-            if (!type)
-                continue;
-            formerKod = type->GetKod();
-            krok = 7;
-            if (table.FindField("Typ_Dokum"))
-                type->SetTyp_Dokum(typ);
-            krok = 8;
-            if (table.FindField("Kod"))
-                type->SetKod(kod);
-            krok = 9;
-            if (table.FindField("Popis"))
-                type->SetPopis(table.FieldByName("Popis").AsString());
-            krok = 10;
+            ++cteny;
+            Radek radek;
+            radek.typ = FieldIfPresent(table, "Typ_Dokum", radek.maTyp);
+            radek.kod = FieldIfPresent(table, "Kod", radek.maKod);
+            radek.popis = FieldIfPresent(table, "Popis", radek.maPopis);
+            radky.push_back(std::move(radek));
         }
-        krok = 11;
     }
     catch (const std::exception&)
     {
-        platform::Notify().ShowError("Problémy v tabulce \"" + tablePath +
-                                     "\". Volejte horkou linku. Pkod=" + formerKod + " Krok=" + std::to_string(krok));
+        table.Close();
+        const std::string kde = cteny == 0 ? "ji nelze otevřít"
+                                           : "nelze přečíst její " + std::to_string(cteny) + ". řádek";
+        platform::Notify().ShowError("Tabulka typů rozhodnutí \"" + tablePath + "\" je vadná, " + kde +
+                                     ": lesní celek bude bez typů rozhodnutí z této tabulky.");
+        return false;
     }
     table.Close();
+    for (const Radek& radek : radky)
+    {
+        SetNovyPrvek(radek.typ + "-" + radek.kod);
+        // A type already in the set keeps the values it has.
+        auto* type = dynamic_cast<TTypRozhodnuti*>(GetAktualniPrvek());
+        if (!type)
+            continue;
+        if (radek.maTyp)
+            type->SetTyp_Dokum(radek.typ);
+        if (radek.maKod)
+            type->SetKod(radek.kod);
+        if (radek.maPopis)
+            type->SetPopis(radek.popis);
+    }
+    return true;
 }
 
 void TOLHMN::Create()

@@ -143,10 +143,10 @@ public:
 
     /**
      * Adds the decision types of a Paradox table (fields Typ_Dokum, Kod, Popis), each named by its type, "-" and
-     * code; a type already in the set keeps its values. A table that cannot be read ends the loading with a
-     * message; the types read so far stay.
+     * code; a type already in the set keeps its values. A table that is missing or cannot be read whole adds
+     * nothing, says so (naming the table and the row that failed) and answers false.
      */
-    void NactiTypyRozhodnuti(const std::string& tablePath);
+    bool NactiTypyRozhodnuti(const std::string& tablePath);
 };
 
 /// A forest manager.

@@ -38,10 +38,10 @@ void TCiselMevra::Create()
     AddSet(*this, m_typRozhodnuti);
 }
 
-void TCiselMevra::NactiTypyRozhodnuti(const std::string& tablePath)
+bool TCiselMevra::NactiTypyRozhodnuti(const std::string& tablePath)
 {
-    if (TTypRozhodnutiMN* types = GetTypRozhodnuti())
-        types->NactiTypyRozhodnuti(tablePath);
+    TTypRozhodnutiMN* types = GetTypRozhodnuti();
+    return types && types->NactiTypyRozhodnuti(tablePath);
 }
 
 std::string TCiselMevra::ZasahDleHS(std::int32_t cisloHs, std::int32_t vek)

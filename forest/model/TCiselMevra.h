@@ -49,8 +49,9 @@ public:
     TmajetkyMN* GetMajetky() const { return m_majetky.Get(); }
     TTypRozhodnutiMN* GetTypRozhodnuti() const { return m_typRozhodnuti.Get(); }
 
-    /// Adds the decision types of a Paradox table to the decision-type set.
-    void NactiTypyRozhodnuti(const std::string& tablePath);
+    /// Adds the decision types of a Paradox table to the decision-type set; false when the table is missing or
+    /// cannot be read whole (then nothing is added and the failure has been said).
+    bool NactiTypyRozhodnuti(const std::string& tablePath);
     /**
      * Replaces the management-set rule sets and the management sets by the set files Kalvo exports into the
      * folder ("HsPhs.Mev", "LTPhs.Mev", "DrKtgPhs.Mev", "SpecPPhs.Mev", "CisHsPhs.Mev", read in this order). A

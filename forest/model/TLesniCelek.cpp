@@ -194,7 +194,9 @@ TCiselMevra* TLesniCelek::GetCiselMevra()
         sets->SetName("CiselMevra");
         AddElement(sets);
         m_ciselMevra = sets;
-        // The decision types come with the other code lists, from the folder the data sources were given.
+        // The decision types come with the other code lists, from the folder the data sources were given. A table
+        // that is missing or cannot be read has been said by the read; the unit goes on without its types, as the
+        // sets are made on the first look at them, deep in whatever the user was doing.
         sets->NactiTypyRozhodnuti(forest::SouborVAdresari(forest::Zdroje().AdresarCiselniku(), "CisDokum.DB"));
     }
     return m_ciselMevra.Get();

@@ -183,20 +183,15 @@ TElement* TLesniMnozina::PrvekPodleHodnotyProperty(const std::string& property, 
         }
         catch (const std::exception&)
         {
-            // A child that cannot answer: the scan below reads the children up to it and says so.
+            // An index that cannot be built leaves the answer to the scan below.
         }
     }
+    // A child's getter that fails is read as "Err Value" by the property layer, which matches no key, so the scan
+    // always reads every child; the last match among them is the answer.
     TElement* found = nullptr;
-    try
-    {
-        for (int i = 0; i < ElementsCount(); ++i)
-            if (TElement* child = Get(i); child && MatchForm(child->GetPropertyStringByName(property)) == key)
-                found = child;
-    }
-    catch (const std::exception&)
-    {
-        platform::Notify().ShowInformation("chyba PrvekPodleHodnotyProperty \"" + property + "\"" + value + "\"");
-    }
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (TElement* child = Get(i); child && MatchForm(child->GetPropertyStringByName(property)) == key)
+            found = child;
     return found;
 }
 

@@ -132,12 +132,28 @@ TEST_F(TTypRozhodnutiMNTest, AMissingTableIsSaidOncePerRunAndAnUnreadableOneWith
     EXPECT_EQ(m_types->GetPocetPrvku(), 0);
 
     testsupport::WriteBytes(m_folder / "vadna.db", "no table");
-    m_types->NactiTypyRozhodnuti(m_folder / "vadna.db");
+    EXPECT_FALSE(m_types->NactiTypyRozhodnuti(m_folder / "vadna.db"));
     ASSERT_EQ(m_notifier->Texts().size(), 2u);
-    EXPECT_EQ(m_notifier->Texts()[1],
-              "Problémy v tabulce \"" + m_folder / "vadna.db" + "\". Volejte horkou linku. Pkod= Krok=2");
+    EXPECT_EQ(m_notifier->Texts()[1], "Tabulka typů rozhodnutí \"" + m_folder / "vadna.db" +
+                                          "\" je vadná, ji nelze otevřít: lesní celek bude bez typů rozhodnutí z "
+                                          "této tabulky.");
     EXPECT_EQ(m_types->GetPocetPrvku(), 0);
     forest::ZapomenOznameniChybejicichDat();
+}
+
+TEST_F(TTypRozhodnutiMNTest, AnUnreadableTableAnswersFalseAndLeavesTheTypesReadBefore)
+{
+    WriteTypes({{"D", "1", "první"}});
+    EXPECT_TRUE(m_types->NactiTypyRozhodnuti(Path()));
+    // The same table cut in the middle of its data: its header still opens, its rows do not.
+    const std::string bytes = testsupport::ReadBytes(Path());
+    testsupport::WriteBytes(m_folder / "ulomena.db", bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(m_types->NactiTypyRozhodnuti(m_folder / "ulomena.db"));
+    ASSERT_EQ(m_notifier->Texts().size(), 1u);
+    EXPECT_NE(m_notifier->Texts()[0].find("Tabulka typů rozhodnutí \"" + m_folder / "ulomena.db" + "\" je vadná"),
+              std::string::npos);
+    ASSERT_EQ(m_types->GetPocetPrvku(), 1);
+    EXPECT_EQ(dynamic_cast<TTypRozhodnuti*>(m_types->Get(0))->GetPopis(), "první");
 }
 
 TEST(CodeRecords, PublishTheirPropertiesAfterTheirBases)

@@ -11,6 +11,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "kernel/PublishedProperties.h"
+#include "platform/db/DbError.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 
@@ -412,6 +413,21 @@ TEST(TPorost, AddedNotesAreKeptOnce)
     EXPECT_EQ(u.skupina->GetPSK_TEXT(), before) << "a note of 1024 characters or more is refused";
     ASSERT_EQ(notifier->Texts().size(), 1U);
     EXPECT_NE(notifier->Texts().front().find(" nelze přidat."), std::string::npos);
+}
+
+TEST(TLesniPlosnyPrvek, ATableThatCannotBeSearchedFailsTheFillingInsteadOfFallingBack)
+{
+    // A table without the element key: no level can be looked up, so the filling fails as a whole and its caller
+    // (the data entry's action) says it; the element keeps its code.
+    Unit u;
+    u.Prirad("Tb_PorPO", "PorPO.DB",
+             {Cele("ODDELENI"), Text("DILEC", 1), Text("POROST", 1), Cele("ID"), Realne("PO_KOD"), Text("TEXT", 50)},
+             {"ODDELENI", "DILEC", "POROST", "ID"}, {{"7", "b", "1", "1", "41", ""}});
+    u.skupina->SetPO_KOD(3);
+    testsupport::ScopedRecordingNotifier notifier;
+    EXPECT_THROW(u.skupina->DoplnOchrPrir(false), platform::db::DbError);
+    EXPECT_EQ(u.skupina->GetPO_KOD(), 3);
+    EXPECT_TRUE(notifier->Texts().empty()) << "no box that promises the stand's rows";
 }
 
 TEST(TLesniPlosnyPrvek, RangeThatCannotBeAppliedIsReportedAndTheStandFollows)
