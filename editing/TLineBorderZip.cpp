@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -245,7 +246,16 @@ bool TLineBorderZip::Accept(TNode* firstNode, std::int32_t firstIndex, kernel::R
             {
                 TNode* other = nullptr;
                 TNodeBranch* otherBranch = nullptr;
-                branch->GiveLineSecondNodeBranch(other, otherBranch);
+                try
+                {
+                    branch->GiveLineSecondNodeBranch(other, otherBranch);
+                }
+                catch (const std::exception&)
+                {
+                    // The cursor is only hovering: a line whose far end cannot be found is not offered, and the
+                    // cursor says so without a box at every move.
+                    continue;
+                }
                 if (other == firstNode && branch->GetLine()->GetLength() < shortest)
                 {
                     shortest = branch->GetLine()->GetLength();

@@ -9,6 +9,7 @@
 #include "linenet/TProchazecObjektu.h"
 #include "linenet/TQTreeTopLin.h"
 #include "linenet/TSaveChangedLines.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "space/TPolyElement.h"
@@ -229,6 +230,9 @@ void TJoinLines::Process(TPolyLineElement* line)
         if (m_compareOnlyDifferentSource)
             comparator->SetRefContainer(linenet::ObjectRegisterOf(*line));
         comparator->DoIt();
+        // The line would be left out of the joined layer and out of the tree the later lines are joined to.
+        if (comparator->GetError() != 0)
+            throw platform::Exception(comparator->GetFailure());
         TElement* output = comparator->GetOutput();
         if (output && output->Is<TLinesAbscEntity>())
             list.reset(static_cast<TLinesAbscEntity*>(output));

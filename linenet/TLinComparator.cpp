@@ -43,6 +43,8 @@ QUORDA_DEFINE_ELEMENT_CLASS(TLinComparator, TProtocolTool, kLinComparatorPropert
 
 void TLinComparator::DoIt()
 {
+    SetError(0);
+    m_failure.clear();
     TQTreeTopLin* tree = m_qTree.Get();
     TElement* input = GetInput();
     if (!tree || !linenet::IsPolyLine(input))
@@ -87,6 +89,9 @@ void TLinComparator::DoIt()
     }
     catch (const std::exception& error)
     {
-        AddToProtocol("Chyba při komparaci linie č." + line->GetPropertyStringByName("Cislo") + ": " + error.what());
+        // Without a list the caller would pass the line by as if nothing near it changed.
+        SetError(1);
+        m_failure = "Chyba při komparaci linie č." + line->GetPropertyStringByName("Cislo") + ": " + error.what();
+        AddToProtocol(m_failure);
     }
 }

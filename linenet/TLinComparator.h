@@ -3,6 +3,8 @@
 #include "kernel/Ref.h"
 #include "linenet/TProtocolTool.h"
 
+#include <string>
+
 class TQTreeTopLin;
 
 /**
@@ -10,8 +12,10 @@ class TQTreeTopLin;
  * new line and the old segments near it, removes the new line's short segments (unless OnlyEnds), and runs the
  * four joining passes with the removal of zero-length segments between them. Output := the list, owned by the
  * caller (the line checks ask it IsChanged; the joining saves it). When the new line loses all its segments the
- * passes do not run: the list would otherwise treat an old line as the new one. A failure writes "Chyba při
- * komparaci linie č." with the line's "Cislo" and the reason into the protocol and leaves no Output.
+ * passes do not run: the list would otherwise treat an old line as the new one. A failure leaves no Output, answers
+ * Error 1 and keeps its text ("Chyba při komparaci linie č." with the line's "Cislo" and the reason) in Failure for
+ * the caller to say; with a protocol the text is written there too (a protocol that cannot be written raises, as
+ * in every step of the joining).
  */
 class TLinComparator : public TProtocolTool
 {
@@ -32,6 +36,8 @@ public:
     void SetCompareOnlyDifferentSource(bool value) { m_compareOnlyDifferentSource = value; }
     TElement* GetRefContainer() const { return m_refContainer.Get(); }
     void SetRefContainer(TElement* element) { m_refContainer = element; }
+    /// Why the last run failed; empty after a run that did not.
+    const std::string& GetFailure() const { return m_failure; }
 
 private:
     kernel::Ref<TQTreeTopLin> m_qTree;
@@ -40,4 +46,5 @@ private:
     bool m_selfTest = false;
     bool m_compareOnlyDifferentSource = false;
     kernel::Ref<TElement> m_refContainer;
+    std::string m_failure;
 };

@@ -7,14 +7,13 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "linenet/WalkPacing.h"
-#include "platform/Notifier.h"
-#include "platform/Services.h"
+#include "platform/Exception.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 
 #include <cmath>
 #include <exception>
-#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -148,26 +147,20 @@ void TNodeBranch::GiveLineSecondNodeBranch(TNode*& node, TNodeBranch*& branch) c
     branch = nullptr;
     if (!m_line)
         return;
-    try
+    // A failure goes to the caller: "no far node" would let a walk take the network for open where it is not.
+    for (int i = 0; i < m_line->GetOwnersCount(); ++i)
     {
-        for (int i = 0; i < m_line->GetOwnersCount(); ++i)
+        TEntity* owner = m_line->GetOwnerEntity(i);
+        if (!owner || !owner->Is<TNode>())
+            continue;
+        auto* candidate = static_cast<TNode*>(owner);
+        TNodeBranch* other = candidate->GetBranchOfLine(m_line, !m_lineBegin);
+        if (other && other != this)
         {
-            TEntity* owner = m_line->GetOwnerEntity(i);
-            if (!owner || !owner->Is<TNode>())
-                continue;
-            auto* candidate = static_cast<TNode*>(owner);
-            TNodeBranch* other = candidate->GetBranchOfLine(m_line, !m_lineBegin);
-            if (other && other != this)
-            {
-                node = candidate;
-                branch = other;
-                return;
-            }
+            node = candidate;
+            branch = other;
+            return;
         }
-    }
-    catch (const std::exception&)
-    {
-        platform::Notify().ShowError("TNodeBranch.GiveLineSecondNodeBranch: Chyba");
     }
 }
 
@@ -269,35 +262,33 @@ void TNode::SetY(double y)
 
 TNodeBranch* TNode::AddLine(TPolyLineElement* line, bool lineBegin)
 {
-    TNodeBranch* branch = nullptr;
-    try
+    if (!line)
+        throw platform::Exception("Do uzlu sítě linií nelze zapojit chybějící linii.");
+    const T2DCoordinate* end = line->GetOrientedCoordElement(0, lineBegin);
+    if (!end)
     {
-        const T2DCoordinate* end = line ? line->GetOrientedCoordElement(0, lineBegin) : nullptr;
-        if (!end)
-            throw std::runtime_error("line without vertices");
-        if (!m_point)
-            m_point = kernel::NewElement<T2DCoordinate>(end->GetX(), end->GetY());
-        branch = GetBranchOfLine(line, lineBegin);
-        if (branch)
-            return branch;
-        branch = kernel::NewElement<TNodeBranch>();
-        branch->SetLine(line);
-        branch->SetLineBegin(lineBegin);
-        AddBranchSorted(branch);
-        // AddAndUpdateRect for a line, without asking its class at run time.
-        if (!HoldsLine(line))
-        {
-            const bool indexed = m_indexValid && m_indexedVersion == ChildListVersion();
-            GetRect()->UpdateByRectangle(line->GetRect());
-            AddElement(line);
-            // A line is no branch: the index still holds.
-            if (indexed)
-                m_indexedVersion = ChildListVersion();
-        }
+        const std::string number = line->GetPropertyStringByName("Cislo");
+        throw platform::Exception((number.empty() ? "Linii" : "Linii č. " + number) +
+                                  " nelze zapojit do uzlu sítě linií: nemá žádný vrchol.");
     }
-    catch (const std::exception&)
+    if (!m_point)
+        m_point = kernel::NewElement<T2DCoordinate>(end->GetX(), end->GetY());
+    if (TNodeBranch* branch = GetBranchOfLine(line, lineBegin))
+        return branch;
+    kernel::ElementPtr<TNodeBranch> made(kernel::NewElement<TNodeBranch>());
+    TNodeBranch* branch = made.get();
+    branch->SetLine(line);
+    branch->SetLineBegin(lineBegin);
+    AddBranchSorted(made.release());
+    // AddAndUpdateRect for a line, without asking its class at run time.
+    if (!HoldsLine(line))
     {
-        platform::Notify().ShowError("Error: TNode.AddLine");
+        const bool indexed = m_indexValid && m_indexedVersion == ChildListVersion();
+        GetRect()->UpdateByRectangle(line->GetRect());
+        AddElement(line);
+        // A line is no branch: the index still holds.
+        if (indexed)
+            m_indexedVersion = ChildListVersion();
     }
     return branch;
 }

@@ -55,6 +55,7 @@ public:
 
     /// The node and the branch at the other end of the line: the first owner of the line that is a node with a
     /// branch for the other end, other than this branch (a closed line finds its second branch at the same node).
+    /// Both null when there is none; a failure of the search raises.
     void GiveLineSecondNodeBranch(TNode*& node, TNodeBranch*& branch) const;
     /// The next branch of the face to the right: along the line to the node at its other end (`node`), then the
     /// next branch counter-clockwise there. Null when the line has no node at its other end.
@@ -109,7 +110,7 @@ public:
     bool HasPoint() const { return m_point != nullptr; }
 
     /// Registers one line end at the node and returns its branch (the existing one when the end is there already).
-    /// A failure shows "Error: TNode.AddLine" and returns what was found or made so far.
+    /// A missing line or one without vertices raises platform::Exception naming the line; the node is unchanged.
     TNodeBranch* AddLine(TPolyLineElement* line, bool lineBegin);
     /// Inserts the branch after the last branch whose Angle is not greater; the branches being in ascending Angle,
     /// that is before the first child that is no branch or whose Angle is greater: equal angles keep their order

@@ -3,11 +3,15 @@
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "linenet/TNode.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 #include "space/TSpaceLineBegEndCell.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -179,6 +183,7 @@ void TProchazecListuQTreeGauge::DoIt()
 
 void TPutNodesIntoQTree::DoIt()
 {
+    SetError(0);
     m_index.Clear();
     // Most nodes join two or more line ends: room for half as many nodes as ends up front.
     if (auto* tree = dynamic_cast<TSpaceLineBegEndCell*>(GetInput()))
@@ -193,7 +198,16 @@ void TPutNodesIntoQTree::Process(TElement* element)
     auto gatherer = kernel::MakeElement<TPutLinesIntoNodes>();
     gatherer->SetSharedIndex(&m_index);
     gatherer->SetInput(element);
-    gatherer->DoIt();
+    try
+    {
+        gatherer->DoIt();
+    }
+    catch (const std::exception& error)
+    {
+        if (GetError() == 0)
+            platform::Notify().ShowError(std::string("Uzly sítě linií se nepodařilo vytvořit: ") + error.what());
+        SetError(1);
+    }
 }
 
 void TDeleteDirectRelationsToLinesInQTree::Process(TElement* element)

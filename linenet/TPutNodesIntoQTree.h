@@ -96,7 +96,11 @@ public:
     void DoIt() override;
 };
 
-/** Gathers the line ends of every leaf into its "NODES" (TPutLinesIntoNodes per leaf, one index for the tree). */
+/**
+ * Gathers the line ends of every leaf into its "NODES" (TPutLinesIntoNodes per leaf, one index for the tree). A line
+ * end that cannot be filed (a line without vertices) is said once a run with the line's number, the walk goes on and
+ * the run answers Error 1: the nodes miss that end, and the network must not be taken for whole.
+ */
 class TPutNodesIntoQTree : public TProchazecListuQTreeGauge
 {
 public:

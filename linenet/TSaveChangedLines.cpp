@@ -5,6 +5,7 @@
 #include "linenet/TLinComparator.h"
 #include "linenet/TLinesAbscEntity.h"
 #include "linenet/TTopLinAbscissa.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "space/TGeometry.h"
@@ -297,6 +298,8 @@ void TestLinJoiner::Process(TElement* element)
     comparator->SetQTree(tree);
     comparator->SetSnapDistance(kDriverSnapDistance);
     comparator->DoIt();
+    if (comparator->GetError() != 0)
+        throw platform::Exception(comparator->GetFailure());
     kernel::ElementPtr<TLinesAbscEntity> list(AsList(comparator->GetOutput()));
     comparator.reset();
     if (list && list->ElementsCount() > 0 && list->GetLine(0) == copy)

@@ -110,12 +110,20 @@ void TFindBreakLineConnections::DoIt()
         connector->SetJoinDifferentLines(false);
         connector->SetDeletePseudoNodes(false);
         connector->SetMaxCoordsCount(200);
-        RunStep(tree, "Zapojování uzlů v QTree", *connector);
+        if (nodes->GetError() == 0)
+            RunStep(tree, "Zapojování uzlů v QTree", *connector);
+        // A node that misses a line end or a link would be found free where it is not: each step has said its
+        // failure, and the search finds nothing.
+        SetError(nodes->GetError() != 0 ? nodes->GetError() : connector->GetError());
         step(4, "Hledání osamělých smutných uzlů v QTree");
         auto finder = kernel::MakeElement<TFindSingleNodesInQTree>();
         finder->SetBranchCount(m_connectionsNumber);
         finder->SetOutput(output);
-        RunStep(tree, "Hledání osamělých smutných uzlů v QTree", *finder);
+        if (GetError() == 0)
+        {
+            RunStep(tree, "Hledání osamělých smutných uzlů v QTree", *finder);
+            SetError(finder->GetError());
+        }
         step(5, "Rušení QTree vazeb na linie");
         auto unlink = kernel::MakeElement<TDeleteDirectRelationsToLinesInQTree>();
         RunStep(tree, "Rušení QTree vazeb na linie", *unlink);

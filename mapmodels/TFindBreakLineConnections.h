@@ -16,6 +16,10 @@
  * Input is a rectangle entity of lines (anything else leaves everything as it was); the Output (a new entity,
  * held by the tool, when none is set) receives the nodes, which keep their branches and line links while the
  * lines are unchanged. The node structure is built afresh for every run and freed at its end.
+ *
+ * A step that fails (the lines cannot be read, a line end cannot be filed into a node, a node cannot be linked)
+ * has said why; the later steps do not run and `Error` is that step's (a search that fails half way keeps the
+ * nodes it handed out before).
  */
 class TFindBreakLineConnections : public TTool
 {

@@ -449,6 +449,7 @@ void TCheck_LIN_NodeAngles::DoIt()
     nodes->SetName("Nodes");
     AddElement(nodes);
     m_nodes = nodes;
+    std::int32_t networkError = 0;
     {
         auto finder = kernel::MakeElement<TFindBreakLineConnections>();
         finder->SetNoProgress(true);
@@ -457,6 +458,15 @@ void TCheck_LIN_NodeAngles::DoIt()
         finder->SetOutput(nodes);
         finder->DoIt();
         finder->SetOutput(nullptr);
+        networkError = finder->GetError();
+    }
+    if (networkError != 0)
+    {
+        // The finder has said why the network is not whole; no angle is judged on part of it, and the run does
+        // not pass for one that found nothing.
+        EndProgress();
+        SetError(processing::kLayerMissing);
+        return;
     }
     TGeometryElement* working = processing::NewWorkingObject(*this, m_working);
     SetInput(working);

@@ -113,7 +113,8 @@ private:
  * (radians; 0 stands for 0.1, which then stays) is reported at the node on the line of the pair's first branch,
  * named by the angle, so both lines of a sharp pair carry an error element. `MaxValue` plays no part.
  *
- * A missing or empty `Lines` shows a box and ends the run with `Error` −1.
+ * A missing or empty `Lines` shows a box and ends the run with `Error` −1; so does a network the node finder could
+ * not build whole (the finder says why), with no error element reported or removed.
  */
 class TCheck_LIN_NodeAngles : public TCheckSpaceEntitySingleValue
 {

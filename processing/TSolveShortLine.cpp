@@ -260,7 +260,16 @@ bool TSolveShortLine::BuildNodes(TPolyLineElement& shortLine)
     TElement* tree = reader->GetOutput();
     if (!tree)
         return false;
-    Step(*this, *kernel::MakeElement<TPutNodesIntoQTree>(), "Vytváření uzlů v QTREE", tree);
+    {
+        auto nodes = kernel::MakeElement<TPutNodesIntoQTree>();
+        Step(*this, *nodes, "Vytváření uzlů v QTREE", tree);
+        // A line end left out of the nodes has been said; the line is not judged on part of the network.
+        if (nodes->GetError() != 0)
+        {
+            SetError(nodes->GetError());
+            return false;
+        }
+    }
     auto connector = kernel::MakeElement<TNodesConector>();
     connector->SetJoinDifferentLines(false);
     connector->SetDeletePseudoNodes(false);

@@ -4,6 +4,7 @@
 #include "linenet/TPutNodesIntoQTree.h"
 #include "linenet/TReadLinesIntoQTree.h"
 #include "space/TSpaceLineBegEndCell.h"
+#include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,37 @@ TEST(TPutNodesIntoQTree, GathersEndsStrictlyWithinTheToleranceOnEachAxis)
             ends += count;
         EXPECT_EQ(ends, 8);
     }
+}
+
+TEST(TPutNodesIntoQTree, ALineEndThatCannotBeFiledIsSaidOnceAndFailsTheRun)
+{
+    // Two lines without vertices among good ones: the nodes would miss their ends, so the run is no network.
+    testsupport::ScopedRecordingNotifier notifier;
+    Layer layer;
+    layer.Line({{0, 0}, {10, 0}});
+    layer.Line({});
+    layer.Line({});
+    layer.Line({{10, 0}, {10, 10}});
+    auto reader = kernel::MakeElement<TReadLinesIntoQTree>();
+    reader->SetInput(layer.list.get());
+    reader->DoIt();
+    ASSERT_EQ(reader->GetError(), 0);
+    auto gather = kernel::MakeElement<TPutNodesIntoQTree>();
+    gather->SetInput(reader->GetOutput());
+    gather->DoIt();
+    EXPECT_EQ(gather->GetError(), 1);
+    ASSERT_EQ(notifier->Texts().size(), 1U);
+    EXPECT_EQ(notifier->Texts().front(),
+              "Uzly sítě linií se nepodařilo vytvořit: Linii nelze zapojit do uzlu sítě linií: nemá žádný vrchol.");
+
+    // A later run over good lines starts clean.
+    Layer good;
+    good.Line({{0, 0}, {10, 0}});
+    Network network(good);
+    auto again = kernel::MakeElement<TPutNodesIntoQTree>();
+    again->SetError(1);
+    network.Run(*again);
+    EXPECT_EQ(again->GetError(), 0);
 }
 
 TEST(TPutNodesIntoQTree, EndsOnBothSidesOfALeafBorderMeetAtOneNode)

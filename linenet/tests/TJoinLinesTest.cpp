@@ -406,13 +406,18 @@ struct FailingComparison
 
 } // namespace
 
-TEST(TJoinLines, ComparisonErrorsAreWrittenInWindows1250)
+TEST(TJoinLines, AComparisonThatFailsEndsTheRunAndIsWrittenInWindows1250)
 {
+    // The line would otherwise be left out of the joined layer without a word but the protocol's.
+    testsupport::ScopedRecordingNotifier notifier;
     testsupport::TempFolder folder;
     const std::string path = folder / "spojovani.txt";
     FailingComparison failing(path);
-    EXPECT_NE(failing.Run(), nullptr);
-    EXPECT_NE(failing.Run(), nullptr);
+    EXPECT_EQ(failing.Run(), nullptr);
+    EXPECT_EQ(failing.join->GetError(), 1);
+    EXPECT_EQ(failing.Run(), nullptr);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>(2, "Chyba při komparaci linie č.7: Vadná linie"))
+        << "one box a run";
     const std::string entry = "Chyba při komparaci linie č.7: Vadná linie\r\n";
     EXPECT_EQ(testsupport::ReadWithIconv(path), entry + entry);
     // Bytes, not UTF-8: ř, č and á are one byte each.

@@ -3,6 +3,7 @@
 #include "NetworkFixtures.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/TMevraClasses.h"
+#include "platform/Exception.h"
 #include "space/TAreaElement.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/StreamRoundTrip.h"
@@ -105,14 +106,22 @@ TEST(TNode, ClosedLineGivesTwoBranchesThatFindEachOther)
     EXPECT_EQ(found, begin);
 }
 
-TEST(TNode, AddLineWithoutVerticesReportsAndReturnsNothing)
+TEST(TNode, AddLineWithoutVerticesRaisesAndLeavesTheNodeAsItWas)
 {
     testsupport::ScopedRecordingNotifier notifier;
     Layer layer;
     auto node = MakeNode();
-    EXPECT_EQ(node->AddLine(layer.Line({}), true), nullptr);
-    EXPECT_EQ(node->AddLine(nullptr, true), nullptr);
-    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Error: TNode.AddLine", "Error: TNode.AddLine"}));
+    try
+    {
+        node->AddLine(layer.Line({}), true);
+        ADD_FAILURE() << "a line without vertices was taken";
+    }
+    catch (const platform::Exception& error)
+    {
+        EXPECT_STREQ(error.what(), "Linii nelze zapojit do uzlu sítě linií: nemá žádný vrchol.");
+    }
+    EXPECT_THROW(node->AddLine(nullptr, true), platform::Exception);
+    EXPECT_TRUE(notifier->Texts().empty()) << "the caller says it, once a run";
     EXPECT_FALSE(node->HasPoint());
     EXPECT_EQ(node->ElementsCount(), 0);
 }

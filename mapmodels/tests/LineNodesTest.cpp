@@ -8,6 +8,7 @@
 #include "mapmodels/TFindLinesInNodesForEntity.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
+#include "testsupport/RecordingNotifier.h"
 #include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
@@ -96,6 +97,22 @@ TEST(TFindBreakLineConnections, SelectsNodesByTheirNumberOfLineEnds)
         EXPECT_EQ(model.Nodes(*tool), c.nodes);
         EXPECT_EQ(tool->GetConnectionsNumber(), c.connectionsAfter);
     }
+}
+
+TEST(TFindBreakLineConnections, ALineEndLeftOutOfTheNodesFindsNoFreeEndAndAnswersAnError)
+{
+    // Without the failure the two good lines' joint would be missing an end and be handed out as free ends.
+    testsupport::ScopedRecordingNotifier notifier;
+    LineLayer model;
+    model.Line({{0, 0}, {10, 0}});
+    model.Line({});
+    model.Line({{10, 0}, {10, 10}});
+    auto tool = kernel::MakeElement<TFindBreakLineConnections>();
+    tool->SetConnectionsNumber(1);
+    EXPECT_TRUE(model.Nodes(*tool).empty());
+    EXPECT_EQ(tool->GetError(), 1);
+    ASSERT_EQ(notifier->Texts().size(), 1U);
+    EXPECT_EQ(notifier->Texts().front().rfind("Uzly sítě linií se nepodařilo vytvořit: ", 0), 0U);
 }
 
 TEST(TFindBreakLineConnections, FoundNodesKeepTheirBranchesAfterTheRun)

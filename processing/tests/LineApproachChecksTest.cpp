@@ -263,3 +263,28 @@ TEST(TCheck_LIN_NodeAngles, TwoLinesLeavingANodeAtASharpAngleBothCarryAnErrorEle
     EXPECT_EQ(check->GetError(), processing::kLayerMissing);
     EXPECT_EQ(environment.notifier->Texts().back(), "Uhly- Input si žádá linie a ty nejsou !!!!");
 }
+
+TEST(TCheck_LIN_NodeAngles, ANetworkThatCannotBeBuiltWholeEndsTheRunAsNotRun)
+{
+    // A line without vertices leaves its ends out of the nodes: the angles are not judged on the rest, and the
+    // errors of the last whole run stay.
+    CheckEnvironment environment;
+    auto layer = Layer("Linie");
+    Object(Line({{0, 0}, {10, 0}}), {}, layer.get());
+    Object(Line({{0, 0}, {10, 0.5}}), {}, layer.get());
+    auto check = kernel::MakeElement<TCheck_LIN_NodeAngles>();
+    check->SetName("Uhly");
+    check->SetCreateErrorElements(true);
+    check->SetFullCheck(true);
+    check->SetLines(layer.get());
+    check->DoIt();
+    ASSERT_EQ(ErrorsIn(check->FindErrors()).size(), 2u);
+
+    Object(Line({}), {}, layer.get());
+    environment.notifier->Clear();
+    check->DoIt();
+    EXPECT_EQ(check->GetError(), processing::kLayerMissing);
+    EXPECT_EQ(ErrorsIn(check->FindErrors()).size(), 2u);
+    ASSERT_EQ(environment.notifier->Texts().size(), 1u);
+    EXPECT_EQ(environment.notifier->Texts().front().rfind("Uzly sítě linií se nepodařilo vytvořit: ", 0), 0u);
+}
