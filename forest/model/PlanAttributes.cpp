@@ -506,6 +506,7 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Species, "POC_JEHL", I, kR98).Changes(C::Lost, kNoXml),
         Row(K::Species, "DR_STAV_ZPRAC", T).R98("STAV_ZPRAC").Changes(C::Lost, kNoXml),
         Row(K::Species, "TV_STAV_ZPRAC", T).R98("NAVRH.STAV_ZPRAC").Changes(C::Lost, kNoXml),
+        Row(K::Species, "TO_STAV_ZPRAC", T).R98("NAVRH.STAV_ZPRAC").Changes(C::Lost, kNoXml),
         Row(K::Species, "HMOT", I, kFst | kXml),
         Row(K::Species, "DR_TV", I, kFst | kXml | kSrv)
             .Lhp("item 44")

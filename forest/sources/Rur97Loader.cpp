@@ -72,6 +72,14 @@ void Pole_(TElement& element, Table& table, const std::vector<Pole>& pole)
 
 using K = forest::plan::ElementKind;
 
+/// The values of a species without a row in the proposal view `tabulka`: none, 0 for numbers.
+void BezNavrhu(TElement& drevina, std::string_view tabulka)
+{
+    for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(K::Species))
+        if (!row->property.empty() && forest::plan::TableOf(row->rur97) == tabulka)
+            Nastav(drevina, row->property, row->type == forest::plan::ValueType::Text ? "" : "0");
+}
+
 /// The columns of a kind's rows that the set keeps in `tabulka`, as the table of the plan's attributes names them
 /// and in its order. A column's type says how it is read, so the rows need nothing more.
 std::vector<Pole> PoleDruhu(K kind, std::string_view tabulka)
@@ -398,11 +406,7 @@ void Cteni::Tezby(TElement& drevina)
         }
     }
     else
-    {
-        for (const char* property : {"DR_TV", "N_ProcentoTV", "N_ObjemHaTV"})
-            Nastav(drevina, property, "0");
-        Nastav(drevina, "ZpZadTV", "");
-    }
+        BezNavrhu(drevina, "NAVRH");
     Table& to = m_modul.TB_TEZOB;
     if (!to.IsEmpty())
     {
@@ -410,8 +414,7 @@ void Cteni::Tezby(TElement& drevina)
         {
             try
             {
-                Nastav(drevina, "DR_TO", Cislo(to, "N_Objem"));
-                Nastav(drevina, "ZpZadTO", Text(to, "ZpZadTV"));
+                Pole_(drevina, to, PoleDruhu(K::Species, "TEZOB"));
                 Nastav(drevina, "DR_TVYB", "0");
             }
             catch (const std::exception&)
@@ -422,8 +425,8 @@ void Cteni::Tezby(TElement& drevina)
         }
         Zprava(CeleOznaceni(drevina) + "chybí v TO dřevina . Zruš TO a navrhni jej znovu.");
     }
-    Nastav(drevina, "DR_TO", "0");
-    Nastav(drevina, "ZpZadTO", "");
+    BezNavrhu(drevina, "TEZOB");
+    // A set has no selection felling of a species.
     Nastav(drevina, "DR_TVYB", "0");
 }
 

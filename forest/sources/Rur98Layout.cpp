@@ -346,13 +346,13 @@ std::vector<TableLayout> MakeTables()
                               T("N_Zkratka_Dreviny", 3).Prop("").Br("N_Zkratka_dreviny_br"),
                               R("N_Plocha").Prop("").Br(),
                               T("N_Nalehavost", 2).Prop("").Br(),
-                              I("N_Procento").Prop("").Br(),
-                              I("N_ObjemHa").Prop("").Br(),
+                              I("N_Procento").Prop("").Br().Optional(),
+                              I("N_ObjemHa").Prop("").Br().Optional(),
                               I("N_Objem").Prop("").Br(),
                               I("Pocet_Zasahu").Prop("").Br(),
                               T("Duvod", 2).Prop("").Br(),
                               T("ZpZadTV", 10).Prop(""),
-                              T("STAV_ZPRAC", 2).Prop(""),
+                              T("STAV_ZPRAC", 2).Prop("").Optional(),
                           });
     tables.push_back(std::move(navrh));
 

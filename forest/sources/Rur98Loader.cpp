@@ -76,6 +76,12 @@ std::string Hodnota(const Field& field, plan::ValueType type)
     return field.AsString();
 }
 
+/// The value of a property that has no row to come from: none, 0 for numbers.
+std::string Zadna(const plan::PlanAttribute& row)
+{
+    return row.type == plan::ValueType::Text || row.type == plan::ValueType::Lines ? std::string() : "0";
+}
+
 /// The bark code of a row: the integer value of the digits of its `STAV_ZPRAC`, 0 when it has none.
 int KodKury(std::string_view stav)
 {
@@ -178,12 +184,15 @@ private:
     /// of a code takes the k-th proposal row of that code. Built once per storey, so no species scans the view.
     struct Navrh
     {
-        std::string objem, procento, objemHa, zpZad, stav;
-        std::int64_t celyObjem = 0, celyObjemHa = 0;
+        /// The species' values of the row in the order of the kind's `SpeciesProposalRows`.
+        std::vector<std::string> hodnoty;
         bool plocha = false;
     };
     using Navrhy = std::map<std::string, std::vector<Navrh>>;
-    static Navrhy Index(Table& view);
+    using Radky = std::vector<const plan::PlanAttribute*>;
+    static Navrhy Index(Table& view, const Radky& radky);
+    /// The species' values of one kind of proposal: the row's, or none where the species has no row.
+    void NastavNavrh(TElement& drevina, const Radky& radky, const Navrh* navrh, std::string_view kod);
 
     void LesniUrad(TElement& prvek, Table& table);
     void ZvlaStatuty(TPorost& porost);
@@ -191,6 +200,10 @@ private:
 
     TOvr98& m_modul;
     tciselnik* m_ciselnik;
+    /// The column of a row's state of processing, which carries its bark code.
+    std::string m_stav = rur98::ColumnOfProperty(plan::ElementKind::Species, "DR_STAV_ZPRAC");
+    Radky m_radkyTv = rur98::SpeciesProposalRows(false);
+    Radky m_radkyTo = rur98::SpeciesProposalRows(true);
     Navrhy m_tv;
     Navrhy m_to;
     bool m_maTv = false;
@@ -568,20 +581,29 @@ void Rur98Loading::Zalesneni(TEtaz& etaz)
         "Chyba při načítání zalesnění : ");
 }
 
-Rur98Loading::Navrhy Rur98Loading::Index(Table& view)
+Rur98Loading::Navrhy Rur98Loading::Index(Table& view, const Radky& radky)
 {
+    // Older sets lack some of the proposal columns: their rows hold none of those values.
+    std::vector<bool> volitelne;
+    for (const plan::PlanAttribute* row : radky)
+    {
+        const rur98::Column* layout = rur98::ColumnOfRow(*row);
+        volitelne.push_back(layout != nullptr && layout->optional);
+    }
     Navrhy navrhy;
     for (view.First(); !view.Eof(); view.Next())
     {
         Navrh navrh;
-        navrh.objem = Cislo(view, "N_Objem");
-        navrh.celyObjem = view.FieldByName("N_Objem").AsInteger();
-        if (const Field* objemHa = view.FindField("N_ObjemHa"))
-            navrh.celyObjemHa = objemHa->AsInteger();
-        navrh.procento = view.FindField("N_Procento") ? Cislo(view, "N_Procento") : "0";
-        navrh.objemHa = view.FindField("N_ObjemHa") ? Cislo(view, "N_ObjemHa") : "0";
-        navrh.zpZad = Text(view, "ZpZadTV");
-        navrh.stav = view.FindField("STAV_ZPRAC") ? Text(view, "STAV_ZPRAC") : std::string();
+        for (std::size_t i = 0; i < radky.size(); ++i)
+        {
+            const std::string_view column = plan::ColumnOf(radky[i]->rur98);
+            const Field* field = view.FindField(column);
+            if (field == nullptr && volitelne[i])
+                navrh.hodnoty.push_back(Zadna(*radky[i]));
+            else
+                navrh.hodnoty.push_back(
+                    Hodnota(field != nullptr ? *field : view.FieldByName(column), radky[i]->type));
+        }
         navrh.plocha = view.FieldByName("N_Plocha").AsFloat() > 0.001;
         navrhy[std::string(platform::Trim(Text(view, "N_Zkratka_Dreviny"), " "))].push_back(navrh);
     }
@@ -593,8 +615,8 @@ void Rur98Loading::Dreviny(TEtaz& etaz)
     TLesniMnozina* set = etaz.GetDrevinaMN();
     if (set == nullptr)
         return;
-    m_tv = Index(m_modul.TB_NAVRH);
-    m_to = Index(m_modul.TB_TEZOB);
+    m_tv = Index(m_modul.TB_NAVRH, m_radkyTv);
+    m_to = Index(m_modul.TB_TEZOB, m_radkyTo);
     m_maTv = !m_tv.empty();
     m_maTo = !m_to.empty();
     std::map<std::string, int> vyskyty;
@@ -640,11 +662,10 @@ void Rur98Loading::NactiDrevinu(TElement& drevina, std::map<std::string, int>& v
     const std::string kod(platform::Trim(Text(dr, "DR_ZKR"), " "));
     try
     {
-        const std::string stav = rur98::ColumnOfProperty(plan::ElementKind::Species, "DR_STAV_ZPRAC");
-        Sloupce(drevina, dr, "DREVINA", {stav});
+        Sloupce(drevina, dr, "DREVINA", {m_stav});
         Nastav(drevina, "Puvodni_oznaceni", Text(dr, "DR_ZKR"));
-        Nastav(drevina, "DR_STAV_ZPRAC", Text(dr, stav));
-        if (const int kura = KodKury(Text(dr, stav)); kura != 0)
+        Nastav(drevina, "DR_STAV_ZPRAC", Text(dr, m_stav));
+        if (const int kura = KodKury(Text(dr, m_stav)); kura != 0)
         {
             const std::string celkova = rur98::ColumnOfProperty(plan::ElementKind::Species, "DR_ZAS_CEL");
             Nastav(drevina, "DR_ZAS_CEL", NadKurou(dr.FieldByName(celkova).AsInteger(), kod, kura, true));
@@ -667,33 +688,42 @@ void Rur98Loading::NactiDrevinu(TElement& drevina, std::map<std::string, int>& v
     if (m_maTv)
     {
         const Navrh* tv = najdi(m_tv);
-        Nastav(drevina, "DR_TV", tv ? tv->objem : "0");
-        Nastav(drevina, "N_ProcentoTV", tv ? tv->procento : "0");
-        Nastav(drevina, "N_ObjemHaTV", tv ? tv->objemHa : "0");
-        Nastav(drevina, "ZpZadTV", tv ? tv->zpZad : "");
-        Nastav(drevina, "TV_STAV_ZPRAC", tv ? tv->stav : "");
+        NastavNavrh(drevina, m_radkyTv, tv, kod);
         if (tv != nullptr)
-        {
             Nastav(drevina, "JedinaProTV_P", tv->plocha ? "True" : "False");
-            if (const int kura = KodKury(tv->stav); kura != 0)
-            {
-                Nastav(drevina, "DR_TV", NadKurou(tv->celyObjem, kod, kura, true));
-                Nastav(drevina, "N_ObjemHaTV", NadKurou(tv->celyObjemHa, kod, kura, false));
-            }
-        }
     }
     if (m_maTo)
     {
         const Navrh* to = najdi(m_to);
         if (to == nullptr)
             Zprava(CeleOznaceni(drevina) + " chybí v TO dřevina. Zruš TO a navrhni jej znovu.");
-        Nastav(drevina, "DR_TO", to ? to->objem : "0");
-        Nastav(drevina, "ZpZadTO", to ? to->zpZad : "");
+        NastavNavrh(drevina, m_radkyTo, to, kod);
+        // A set has no selection felling of a species: the proposal read replaces any.
         Nastav(drevina, "DR_TVYB", "0");
-        Nastav(drevina, "TO_STAV_ZPRAC", to ? to->stav : "");
-        if (const int kura = to ? KodKury(to->stav) : 0; kura != 0)
-            Nastav(drevina, "DR_TO", NadKurou(to->celyObjem, kod, kura, true));
         Nastav(drevina, "JedinaProTO_P", to && to->plocha ? "True" : "False");
+    }
+}
+
+void Rur98Loading::NastavNavrh(TElement& drevina, const Radky& radky, const Navrh* navrh, std::string_view kod)
+{
+    int kura = 0;
+    for (std::size_t i = 0; i < radky.size(); ++i)
+    {
+        const std::string hodnota = navrh != nullptr ? navrh->hodnoty[i] : Zadna(*radky[i]);
+        Nastav(drevina, radky[i]->property, hodnota);
+        if (platform::SameAsciiText(plan::ColumnOf(radky[i]->rur98), m_stav))
+            kura = KodKury(hodnota);
+    }
+    if (navrh == nullptr || kura == 0)
+        return;
+    // A row with a bark code in its state holds its volumes under bark: the model keeps them over bark, the whole
+    // volume corrected by the code.
+    for (std::size_t i = 0; i < radky.size(); ++i)
+    {
+        const std::string& property = radky[i]->property;
+        const bool celkovy = property == "DR_TV" || property == "DR_TO";
+        if (celkovy || property == "N_ObjemHaTV")
+            Nastav(drevina, property, NadKurou(std::stoll(navrh->hodnoty[i]), kod, kura, celkovy));
     }
 }
 

@@ -570,21 +570,26 @@ void Ukladani::Navrh(TEtaz& etaz, TElement& drevina, bool tezba)
     if (tezba)
     {
         view.FieldByName("N_Nalehavost").SetAsString(BezMezer(Cti(etaz, "TO_NAL")));
-        view.FieldByName("ZpZadTV").SetAsString(Cti(drevina, "ZpZadTO"));
         view.FieldByName("Duvod").SetAsString(Cti(etaz, "TO_DUVOD"));
-        view.FieldByName("N_Objem").SetAsString(Cti(drevina, "DR_TO"));
     }
     else
     {
         view.FieldByName("N_Nalehavost").SetAsString(std::string(platform::Trim(Cti(etaz, "TV_NAL"), " ")));
         view.FieldByName("Pocet_Zasahu").SetAsString(Cti(etaz, "TV_POC"));
-        view.FieldByName("N_Procento").SetAsString(Cti(drevina, "N_ProcentoTV"));
-        view.FieldByName("ZpZadTV").SetAsString(Cti(drevina, "ZpZadTV"));
-        view.FieldByName("N_ObjemHa").SetAsString(Cti(drevina, "N_ObjemHaTV"));
-        view.FieldByName("N_Objem").SetAsString(Cti(drevina, "DR_TV"));
     }
-    if (platform::db::Field* stav = view.FindField("STAV_ZPRAC"))
-        stav->SetAsString("");
+    const std::string stav = rur98::ColumnOfProperty(plan::ElementKind::Species, "DR_STAV_ZPRAC");
+    for (const plan::PlanAttribute* row : rur98::SpeciesProposalRows(tezba))
+    {
+        const std::string_view column = plan::ColumnOf(row->rur98);
+        // A row written here is no longer in the state of processing it was read in; older sets have no state.
+        if (platform::SameAsciiText(column, stav))
+        {
+            if (platform::db::Field* field = view.FindField(column))
+                field->SetAsString("");
+        }
+        else
+            view.FieldByName(column).SetAsString(Cti(drevina, row->property));
+    }
     Uloz(view);
 }
 

@@ -223,6 +223,38 @@ TEST_F(NactiOddeleni_DB98, RepeatedSpeciesCodeKeepsBothRowsWithTheirThinning)
     EXPECT_EQ(GetPropStringByName(species.Get(1), "DR_TV"), "20");
 }
 
+TEST_F(NactiOddeleni_DB98, SpeciesTakeTheirThinningAndFellingRowsAlsoFromOlderProposalTables)
+{
+    // Older sets lack the proposal table's percentage, volume per hectare and state: their rows read as none.
+    for (const bool older : {false, true})
+    {
+        SCOPED_TRACE(older ? "older" : "whole");
+        testsupport::Rur98SetBuilder builder(m_root / (older ? "starsi" : "cela"));
+        Chain(builder);
+        builder.Add("DREVINA", {{"ID", "1"}, {"VAZBA", "1"}, {"DR_ZKR", "SM"}, {"DR_ZAS_CELK", "1000"}});
+        builder.Add("NAVRH", {{"ID", "1"}, {"VAZBA", "1"}, {"N_Druh_vykonu", "11"}, {"N_Zkratka_Dreviny", "SM"},
+                              {"N_Objem", "10"}, {"N_ObjemHa", "4"}, {"N_Procento", "30"}, {"ZpZadTV", "2"},
+                              {"STAV_ZPRAC", "A"}});
+        builder.Add("NAVRH", {{"ID", "2"}, {"VAZBA", "1"}, {"N_Druh_vykonu", "10"}, {"N_Zkratka_Dreviny", "SM"},
+                              {"N_Objem", "20"}, {"N_ObjemHa", "9"}, {"N_Procento", "40"}, {"ZpZadTV", "3"},
+                              {"STAV_ZPRAC", "B"}});
+        if (older)
+            for (const char* column : {"N_Procento", "N_ObjemHa", "STAV_ZPRAC"})
+                builder.Drop("NAVRH", column);
+        auto oddeleni = Load(Open(builder));
+        TElement* drevina = FirstStorey(*oddeleni).GetDrevinaMN()->Get(0);
+        const std::pair<const char*, const char*> expected[] = {
+            {"DR_TV", "10"},          {"N_ObjemHaTV", older ? "0" : "4"}, {"N_ProcentoTV", older ? "0" : "30"},
+            {"ZpZadTV", "2"},         {"TV_STAV_ZPRAC", older ? "" : "A"}, {"DR_TO", "20"},
+            {"ZpZadTO", "3"},         {"TO_STAV_ZPRAC", older ? "" : "B"}, {"DR_TVYB", "0"},
+        };
+        for (const auto& [property, value] : expected)
+            EXPECT_EQ(GetPropStringByName(drevina, property), value) << property;
+        EXPECT_TRUE(m_notifier->Texts().empty()) << m_notifier->Texts().front();
+        m_module.reset();
+    }
+}
+
 TEST_F(NactiOddeleni_DB98, BarkCodesTurnStoredVolumesOverBark)
 {
     if (!Publishes<TDrevina>("DR_TV") || !Publishes<TDrevina>("DR_TO"))

@@ -343,6 +343,32 @@ TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsSho
     EXPECT_EQ(Column(target.File("DREVINA"), "IMISE"), (std::vector<std::string>{"01", "01"}));
 }
 
+TEST_F(UlozOddeleni_DB98, ThinningAndFellingRowsCarryTheSpeciesValuesAndNoState)
+{
+    testsupport::Rur98SetBuilder target(m_root / "cil");
+    forest_sources::TOvr98& module = Open(target);
+    auto oddeleni = kernel::MakeElement<TOddeleni>();
+    TEtaz* etaz = &OneStorey(*oddeleni);
+    SetPropStringByName(etaz, "TV_P", "1.5");
+    SetPropStringByName(etaz, "TO_P", "0.5");
+    etaz->GetDrevinaMN()->SetNovyPrvek("SM");
+    TElement* drevina = etaz->GetDrevinaMN()->GetAktualniPrvek();
+    for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{
+             {"DR_ZKR", "SM"}, {"DR_TV", "12"}, {"N_ProcentoTV", "30"}, {"N_ObjemHaTV", "8"}, {"ZpZadTV", "2"},
+             {"TV_STAV_ZPRAC", "5"}, {"DR_TO", "40"}, {"ZpZadTO", "3"}, {"TO_STAV_ZPRAC", "7"}})
+        SetPropStringByName(drevina, property, value);
+    forest_sources::UlozOddeleni_DB98(*oddeleni, module);
+
+    // One thinning row (11) and one felling row (10); a row written here is in no state of processing.
+    const std::string navrh = target.File("NAVRH");
+    EXPECT_EQ(Column(navrh, "N_Druh_vykonu"), (std::vector<std::string>{"11", "10"}));
+    EXPECT_EQ(Column(navrh, "N_Objem"), (std::vector<std::string>{"12", "40"}));
+    EXPECT_EQ(Column(navrh, "ZpZadTV"), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(Column(navrh, "N_Procento").front(), "30");
+    EXPECT_EQ(Column(navrh, "N_ObjemHa").front(), "8");
+    EXPECT_EQ(Column(navrh, "STAV_ZPRAC"), (std::vector<std::string>{"", ""}));
+}
+
 TEST_F(UlozOddeleni_DB98, SpeciesAreasAreComputedFromTheStoreyAreaAndShares)
 {
     struct Case
