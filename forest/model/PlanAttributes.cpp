@@ -240,10 +240,10 @@ std::vector<PlanAttribute> MakeRows()
         // The forest unit's header. From the felling cut on, the rows keep the order a Rur98 set's saver writes
         // their columns in: it stops at the first column an older set lacks, so the order decides what such a set
         // gets.
-        Row(K::Unit, "LHC_KOD", I, kAll).Lhp("items 2 to 5"),
-        Row(K::Unit, "LHC_NAZ", T, kAll).Lhp("LHC.LHC_NAZ"),
-        Row(K::Unit, "LHP_OD", T, kAll).Lhp("LHC.LHP_OD"),
-        Row(K::Unit, "LHP_DO", T, kAll).Lhp("LHC.LHP_DO"),
+        Row(K::Unit, "LHC_KOD", I, kAll).Lhp("D2 D3 D4 D5"),
+        Row(K::Unit, "LHC_NAZ", T, kAll).Lhp("SEZLHC00.LHC_NAZ"),
+        Row(K::Unit, "LHP_OD", T, kAll).Lhp("SEZLHC00.LHP_OD"),
+        Row(K::Unit, "LHP_DO", T, kAll).Lhp("SEZLHC00.LHP_DO"),
         Row(K::Unit, "PUVOD_DAT", T).R98("Puv_Dat").R97("Puv_Dat").Changes(C::Lost, "the XML's header does not carry it"),
         Row(K::Unit, "ETAT_TO", I, kAll)
             .Changes(C::FellingCutWithThinningIndex, "the felling cut goes out plus the thinning index and less the "
@@ -277,42 +277,42 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Unit, "LHC_KOD_ID", I, kR98 | kSrv).Changes(C::Lost, kNoXml),
         Row(K::Unit, "LHO", T, kR98).Changes(C::Lost, "the XML's header does not carry it"),
 
-        Row(K::Compartment, "ODD", I, kR98 | kFst | kXml | kSrv).Lhp("item 7"),
-        Row(K::SubCompartment, "DIL", T, kR98 | kFst | kXml | kSrv).Lhp("item 8"),
+        Row(K::Compartment, "ODD", I, kR98 | kFst | kXml | kSrv).Lhp("D7"),
+        Row(K::SubCompartment, "DIL", T, kR98 | kFst | kXml | kSrv).Lhp("D8"),
 
         // Stands.
         Row(K::Stand, "POR", T, kAll),
         Row(K::Stand, "SDR_POR", T, kR98 | kR97 | kFst | kXml).Codes("SDR_POR"),
-        Row(K::Stand, "MAJ_KOD", T, kAll).Lhp("items 10 and 31").Codes("MAJETKY"),
+        Row(K::Stand, "MAJ_KOD", T, kAll).Lhp("D10 D31").Codes("MAJETKY"),
         Row(K::Stand, "MAJ_NAZ", T, kFst | kXml),
-        Row(K::Stand, "MAJ_DRUH", I, kR98 | kR97 | kFst | kXml).Lhp("item 10").Codes("DRUH_VLA"),
-        Row(K::Stand, "ORG_UROVEN1", I, kR98).Xml("ORG_UROVEN").Fst("ORG_UROVEN").Srv("OR_UR1_KOD").Lhp("item 6").Codes(
+        Row(K::Stand, "MAJ_DRUH", I, kR98 | kR97 | kFst | kXml).Lhp("D10").Codes("DRUH_VLA"),
+        Row(K::Stand, "ORG_UROVEN1", I, kR98).Xml("ORG_UROVEN").Fst("ORG_UROVEN").Srv("OR_UR1_KOD").Lhp("D6").Codes(
             "ORGUR1"),
-        Row(K::Stand, "ORG_UROVEN2", I, kR98).Srv("OR_UR2_KOD").Lhp("item 64").Codes("ORGUR2").Changes(C::Lost, kNoXml),
+        Row(K::Stand, "ORG_UROVEN2", I, kR98).Srv("OR_UR2_KOD").Lhp("D64").Codes("ORGUR2").Changes(C::Lost, kNoXml),
         Row(K::Stand, "ORG_UROVEN3", I, kR98).Srv("OR_UR3_KOD").Codes("ORGUR3").Changes(C::Lost, kNoXml),
         Row(K::Stand, "KAT_SPEC", I, kR98 | kR97 | kFst | kXml),
         Row(K::Stand, "PAS_OHR", T, kAll)
-            .Lhp("item 14")
+            .Lhp("D14")
             .Codes("CIS_PAOH")
             .Changes(C::ZoneDForNone, "a stand without a protection zone goes into the XML with the zone \"D\""),
         Row(K::Stand, "LES_OBL", T, kAll).Codes("CIS_LEOB"),
         Row(K::Stand, "LES_PODOBL", T, kR98 | kXml),
         Row(K::Stand, "ZVL_STATUT", T, kFst | kXml).R98("ZVL_STATUS").R97("ZVL_STATUS").Codes("ZVL_STAT"),
         Row(K::Stand, "OLH_98", T).R98("OLH").R97("OLH").Fst("OLH").Xml("OLH").Srv("OLH").Codes("OLH"),
-        Row(K::Stand, "DRUH_POZ", T, kR98 | kR97).Lhp("item 10").Codes("DRUH_POZ").Changes(C::Lost, kNoXml),
+        Row(K::Stand, "DRUH_POZ", T, kR98 | kR97).Codes("DRUH_POZ").Changes(C::Lost, kNoXml),
         Row(K::Stand, "Vyb_Les", T, kR98).Changes(C::Lost, kNoXml),
         Row(K::Stand, "BezPrir", I, kR98).Changes(C::Lost, kNoXml),
         Row(K::Stand, "ZONACE", T, kR98).Changes(C::Lost, kNoXml),
         Row(K::Stand, "CISLO_ZONY", I, kR98).Changes(C::Lost, kNoXml),
-        Row(K::Stand, "POR_TEXT", L, kFst | kXml | kSrv).R98("POR_POZN.Poznamka").Lhp("description slots"),
-        Row(K::Stand, "KATEG_ST", T, kSrv).Lhp("item 9"),
-        Row(K::Stand, "DRUH_UZIV_ST", I, kSrv).Lhp("item 10"),
-        Row(K::Stand, "TER_SK_POR_ST", T, kSrv).Lhp("item 13"),
+        Row(K::Stand, "POR_TEXT", L, kFst | kXml | kSrv).R98("POR_POZN.Poznamka").Lhp("TLH"),
+        Row(K::Stand, "KATEG_ST", T, kSrv).Lhp("D9"),
+        Row(K::Stand, "DRUH_UZIV_ST", I, kSrv).Lhp("D10"),
+        Row(K::Stand, "TER_SK_POR_ST", T, kSrv).Lhp("D13"),
         Row(K::Stand, "HIST_ROZD", T, kSrv),
         Row(K::Stand, "HIST_LHC", T, kSrv),
         Row(K::Stand, "HIST_LHPOD", T, kSrv),
 
-        Row(K::Category, "KATEGORIE", T, kFst | kXml | kSrv).R98("KTG_STR").Lhp("item 9").Codes("KATEGORI"),
+        Row(K::Category, "KATEGORIE", T, kFst | kXml | kSrv).R98("KTG_STR").Lhp("D9").Codes("KATEGORI"),
         // Written from the stand's categories (their set's KATEGORIEint), read by no one.
         Row(K::Category, "", I)
             .R98("POROST.KATEGORIE")
@@ -322,7 +322,7 @@ std::vector<PlanAttribute> MakeRows()
 
         // Stand groups.
         Row(K::StandGroup, "PSK", T, kAll)
-            .Lhp("item 16")
+            .Lhp("D16")
             .Changes(C::DesignationBetweenBlanks, "designations of one character are stored between two blanks"),
         Row(K::StandGroup, "", T).Xml("PSK_ZNACKA"),
         Row(K::StandGroup, "LLES_URAD", I)
@@ -331,20 +331,20 @@ std::vector<PlanAttribute> MakeRows()
             .Codes("CIS_LDU")
             .Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::StandGroup, "KU_KOD", I, kR98 | kR97 | kFst | kXml).Srv("PS_V_KU.KU_KOD").Codes("KATASTRY"),
-        Row(K::StandGroup, "PRIB_VZD", I, kAll).Lhp("item 60"),
+        Row(K::StandGroup, "PRIB_VZD", I, kAll).Lhp("D60"),
         Row(K::StandGroup, "CIL_HS", I, kR98).Changes(C::Lost, kNoXml),
         Row(K::StandGroup, "HOSP_TVAR", T, kR98 | kR97).Changes(C::Lost, "the XML's stand group has no management form"),
         Row(K::StandGroup, "TER_TYP", T, kAll)
-            .Lhp("item 38")
+            .Lhp("D38")
             .Codes("CIS_TETY")
             .Changes(C::ZeroForEmpty, "the terrain type is written as its digits, \"0\" when it has none"),
-        Row(K::StandGroup, "Terenni_skupina", T, kR98 | kR97).Lhp("item 13").Changes(C::Lost, kNoXml),
+        Row(K::StandGroup, "Terenni_skupina", T, kR98 | kR97).Lhp("D13").Changes(C::Lost, kNoXml),
         Row(K::StandGroup, "Uzivatel", I, kR98 | kR97).Changes(C::Lost, kNoXml),
         Row(K::StandGroup, "HOSP_ZP", I, kR98 | kR97 | kFst | kXml).Codes("ZPUSOB").Changes(C::ZeroForEmpty,
                                                                                         kIntegerZero),
-        Row(K::StandGroup, "Plocha", R).Named(kAll & ~kR98, "PSK_P").R98("PSK_P").Lhp("item 17"),
-        Row(K::StandGroup, "PSK_P0", R, kAll).Lhp("item 17"),
-        Row(K::StandGroup, "PSK_V", R, kAll).Lhp("item 17"),
+        Row(K::StandGroup, "Plocha", R).Named(kAll & ~kR98, "PSK_P").R98("PSK_P").Lhp("D17"),
+        Row(K::StandGroup, "PSK_P0", R, kAll).Lhp("D17"),
+        Row(K::StandGroup, "PSK_V", R, kAll).Lhp("D17"),
         Row(K::StandGroup, "KVAL_P", I, kAll).Codes("KVAL_P").Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::StandGroup, "POT_VLAST", I, kR98 | kR97)
             .Fst("KAT_PAR_KOD")
@@ -370,7 +370,7 @@ std::vector<PlanAttribute> MakeRows()
         if (row.kind == K::StandGroup && (row.property == "LT" || row.property == "SLT"))
         {
             row.rur97 = "PS." + row.property;
-            row.lhp160 = "item 21";
+            row.lhp160 = "D21";
             row.fst = row.property;
             row.server = "POROST_SKUP." + row.property;
         }
@@ -380,24 +380,24 @@ std::vector<PlanAttribute> MakeRows()
     Append(rows, {
         // Storeys, with the proposals the model keeps on them.
         Row(K::Storey, "ETAZ", T, kAll)
-            .Lhp("item 16")
+            .Lhp("D16")
             .Changes(C::DesignationBetweenBlanks, "designations of one character are stored between two blanks"),
-        Row(K::Storey, "HS", I, kAll).Lhp("item 19").Codes("TAB_HS"),
-        Row(K::Storey, "ETAZ_PP", R, kAll).Lhp("item 17"),
-        Row(K::Storey, "ETAZ_PS", R, kAll).Lhp("item 17"),
+        Row(K::Storey, "HS", I, kAll).Lhp("D19 D59").Codes("TAB_HS"),
+        Row(K::Storey, "ETAZ_PP", R, kAll).Lhp("D17"),
+        Row(K::Storey, "ETAZ_PS", R, kAll).Lhp("D17"),
         Row(K::Storey, "PODIL_ET", I, kR98).Changes(C::WholeGroupShare, "the XML has no storey share; a storey read "
                                                                         "gets the whole group"),
-        Row(K::Storey, "OBMYTI", I, kAll).Lhp("item 20"),
-        Row(K::Storey, "OBN_DOBA", I, kAll).Lhp("item 20"),
+        Row(K::Storey, "OBMYTI", I, kAll).Lhp("D20"),
+        Row(K::Storey, "OBN_DOBA", I, kAll).Lhp("D20"),
         Row(K::Storey, "POC_OBNOVY", I, kR98 | kR97 | kFst | kXml).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Storey, "PROC_HS", I, kR98 | kFst).Changes(C::Rewritten, "the felling percentage is computed from "
                                                                        "the storey"),
-        Row(K::Storey, "VEK", I, kAll).Lhp("item 18"),
-        Row(K::Storey, "ZAKM", I, kR97 | kFst | kXml | kSrv).R98("ZAKM_ET").Lhp("item 22"),
+        Row(K::Storey, "VEK", I, kAll).Lhp("D18"),
+        Row(K::Storey, "ZAKM", I, kR97 | kFst | kXml | kSrv).R98("ZAKM_ET").Lhp("D22"),
         Row(K::Storey, "M_Z_ZASOBY", I, kFst | kXml)
             .R98("Metoda_zjisteni_zasoby")
             .R97("Metoda_zjisteni_zasoby")
-            .Lhp("item 62")
+            .Lhp("D62")
             .Codes("CIS_ZJZ"),
         Row(K::Storey, "KVAL_HS", I, kR98).Changes(C::Lost, kNoXml),
         Row(K::Storey, "Rok_zjisteni_zasoby", I, kR98 | kR97).Changes(C::Lost, "the XML has no year of the stock "
@@ -413,38 +413,41 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Storey, "STR_VRS", T, kR98).Changes(C::Lost, kNoXml),
         Row(K::Storey, "M_TEZ_PROC", I, kFst | kXml),
         Row(K::Storey, "ODVOZ_TEZ", T, kFst | kXml),
-        Row(K::Storey, "PRO_P", R, kFst | kXml | kSrv).Lhp("item 47").R98("NAVRH.N_Plocha"),
-        Row(K::Storey, "PRO_NAL", T, kFst | kXml | kSrv).R98("NAVRH.N_Nalehavost").Codes("CIS_NALE"),
-        Row(K::Storey, "PRO_POC", I, kFst | kXml | kSrv).R98("NAVRH.Pocet_Zasahu"),
-        Row(K::Storey, "TV_P", R, kFst | kXml | kSrv).Lhp("item 42").R98("NAVRH.N_Plocha"),
+        Row(K::Storey, "PRO_P", R, kFst | kXml | kSrv).Lhp("D47").R98("NAVRH.N_Plocha"),
+        Row(K::Storey, "PRO_NAL", T, kFst | kXml | kSrv).Lhp("D46").R98("NAVRH.N_Nalehavost").Codes("CIS_NALE"),
+        Row(K::Storey, "PRO_POC", I, kFst | kXml | kSrv).Lhp("D46").R98("NAVRH.Pocet_Zasahu"),
+        Row(K::Storey, "TV_P", R, kFst | kXml | kSrv).Lhp("D42").R98("NAVRH.N_Plocha"),
         Row(K::Storey, "TV_NAL", T, kFst | kXml | kSrv)
+            .Lhp("D46")
             .R98("NAVRH.N_Nalehavost")
             .Codes("CIS_NALE")
             .Changes(C::UrgencyZeroOrOne, urgency),
-        Row(K::Storey, "TV_POC", I, kFst | kXml | kSrv).R98("NAVRH.Pocet_Zasahu"),
-        Row(K::Storey, "TO_P", R, kFst | kXml | kSrv).Lhp("item 39").R98("NAVRH.N_Plocha"),
-        Row(K::Storey, "TO_NAL", T, kFst | kXml | kSrv).Lhp("item 46")
+        Row(K::Storey, "TV_POC", I, kFst | kXml | kSrv).Lhp("D46").R98("NAVRH.Pocet_Zasahu"),
+        Row(K::Storey, "TO_P", R, kFst | kXml | kSrv).Lhp("D39").R98("NAVRH.N_Plocha"),
+        Row(K::Storey, "TO_NAL", T, kFst | kXml | kSrv).Lhp("D46")
             .R98("NAVRH.N_Nalehavost")
             .Codes("CIS_NALE")
             .Changes(C::UrgencyZeroOrOne, urgency),
         Row(K::Storey, "TO_DUVOD", T, kFst | kXml | kSrv).R98("NAVRH.Duvod").Codes("DUV_TEZB"),
         Row(K::Storey, "TVYB_P", R, kFst | kXml | kSrv),
         Row(K::Storey, "TVYB_NAL", T, kFst | kXml | kSrv).Codes("CIS_NALE"),
-        Row(K::Storey, "ZP_TEZ_ST", I, kSrv).Lhp("item 37"),
-        Row(K::Storey, "TER_TYP_ST", I, kSrv).Lhp("item 38"),
-        Row(K::Storey, "NALEH_ST", I, kSrv).Lhp("item 46"),
+        Row(K::Storey, "ZP_TEZ_ST", I, kSrv).Lhp("D37"),
+        Row(K::Storey, "TER_TYP_ST", I, kSrv).Lhp("D38"),
+        Row(K::Storey, "NALEH_ST", I, kSrv).Lhp("D46"),
 
         // Afforestation rows: the Rur98 set keeps them among the proposals.
         Row(K::Afforestation, "ZAL_DR", T, kFst | kSrv)
+            .Lhp("D48 D51 D54")
             .R98("N_Zkratka_Dreviny")
             .R97("N_Zkratka_dreviny")
             .Xml("DR_ZAL")
             .Codes("CIS_DREV"),
         Row(K::Afforestation, "ZAL_DRUH", I, kFst | kXml | kSrv)
+            .Lhp("D49 D52 D55")
             .R98("N_Druh_vykonu")
             .R97("N_Druh_Vykonu")
             .Codes("DRUH_ZAL"),
-        Row(K::Afforestation, "ZAL_P", R, kFst | kXml | kSrv).R98("N_Plocha").R97("N_Plocha"),
+        Row(K::Afforestation, "ZAL_P", R, kFst | kXml | kSrv).Lhp("D50 D53 D56").R98("N_Plocha").R97("N_Plocha"),
         Row(K::Afforestation, "ZAL_DR_P", I, kFst | kSrv)
             .R98("N_Procento")
             .R97("N_Procento")
@@ -452,21 +455,21 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Afforestation, "ZpZadZal", T).R98("ZpZadTV").R97("ZpZadTV").Changes(C::ZeroForEmpty, kIntegerZero),
 
         // Species.
-        Row(K::Species, "DR_ZKR", T, kAll).Lhp("item 23").Codes("CIS_DREV"),
+        Row(K::Species, "DR_ZKR", T, kAll).Lhp("D23").Codes("CIS_DREV"),
         Row(K::Species, "DR_KOD", I, kFst | kXml),
-        Row(K::Species, "ZAST", I, kAll).Lhp("item 24"),
-        Row(K::Species, "TLOUSTKA", I, kAll).Lhp("item 27"),
-        Row(K::Species, "VYSKA", I, kAll).Lhp("item 26"),
-        Row(K::Species, "BON_A", I, kAll).Lhp("item 28"),
+        Row(K::Species, "ZAST", I, kAll).Lhp("D24"),
+        Row(K::Species, "TLOUSTKA", I, kAll).Lhp("D27"),
+        Row(K::Species, "VYSKA", I, kAll).Lhp("D26"),
+        Row(K::Species, "BON_A", I, kAll).Lhp("D28"),
         Row(K::Species, "ZAS_TAB_HA", I, kR98 | kR97)
-            .Lhp("item 30")
+            .Lhp("D30")
             .Fst("DR_ZAS_TAB")
             .Xml("DR_ZAS_TAB")
             .Changes(C::RecomputedFromGrowthTable, "the table volume is computed again from the growth table of the "
                                                    "target"),
-        Row(K::Species, "DR_ZAS_HA", I, kAll).Lhp("items 32 and 17").Changes(C::BarkVolumeRounded, volume),
+        Row(K::Species, "DR_ZAS_HA", I, kAll).Lhp("D32 D17").Changes(C::BarkVolumeRounded, volume),
         Row(K::Species, "DR_ZAS_CEL", I, kFst | kXml | kSrv)
-            .Lhp("item 32")
+            .Lhp("D32")
             .R98("DR_ZAS_CELK")
             .R97("DR_ZAS_CELK")
             .Changes(C::BarkVolumeRounded, volume),
@@ -476,16 +479,16 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Species, "VYCETNI_ZAKLADNA", R, kR98 | kR97)
             .Changes(C::WholeFromGrowthTable, "the XML has no basal area: the reader computes it from the stocking, "
                                               "the share and the growth table, a whole number of square metres"),
-        Row(K::Species, "GEN_KLAS", T, kAll).Lhp("item 28").Codes("GEN_KLAS").Changes(C::DerivedWhereEmpty, "the genetic class is "
+        Row(K::Species, "GEN_KLAS", T, kAll).Lhp("D28").Codes("GEN_KLAS").Changes(C::DerivedWhereEmpty, "the genetic class is "
                                                                                              "derived where none is "
                                                                                              "stored"),
         Row(K::Species, "VYB_STR", T, kAll).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Species, "DR_PUVOD", T, kFst | kXml | kSrv).R98("PUVOD_DR").R97("PUVOD_DR").Codes("PUVOD_DR"),
-        Row(K::Species, "IMISE", T, kAll).Lhp("item 61").Codes("IMISE").Changes(C::ZeroForEmpty, kIntegerZero),
+        Row(K::Species, "IMISE", T, kAll).Lhp("D61").Codes("IMISE").Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Species, "PROC_SOUS", I, kR98 | kR97 | kFst | kXml)
             .Srv("OBJ_SOUSI")
             .Changes(C::ZeroForEmpty, kIntegerZero),
-        Row(K::Species, "DR_KVAL", T, kAll).Lhp("item 45"),
+        Row(K::Species, "DR_KVAL", T, kAll).Lhp("D45"),
         Row(K::Species, "BON_R", I, kAll)
             .Changes(C::DerivedWhereEmpty, "the relative yield class is derived from the growth table where none "
                                            "is stated"),
@@ -495,7 +498,7 @@ std::vector<PlanAttribute> MakeRows()
             .Changes(C::WholeFromGrowthTable, "the XML has no current increment: the target reads the growth "
                                               "table's, a whole number, and the saver writes what it reads"),
         Row(K::Species, "PLOCHA_DREVINY", R, kR98 | kR97 | kXml)
-            .Lhp("item 25")
+            .Lhp("D25")
             .Changes(C::SpeciesAreaFromShare, "the saver writes a species' area as the storey's area split by the "
                                               "species' shares, a stored area too: the areas of a storey then add "
                                               "up to the storey's"),
@@ -509,17 +512,17 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Species, "TO_STAV_ZPRAC", T).R98("NAVRH.STAV_ZPRAC").Changes(C::Lost, kNoXml),
         Row(K::Species, "HMOT", I, kFst | kXml),
         Row(K::Species, "DR_TV", I, kFst | kXml | kSrv)
-            .Lhp("item 44")
+            .Lhp("D44")
             .R98("NAVRH.N_Objem")
             .R97("NAVRH.N_Objem")
             .Changes(C::BarkVolumeRounded, volume),
         Row(K::Species, "DR_TO", I, kFst | kXml | kSrv)
-            .Lhp("item 40")
+            .Lhp("D40")
             .R98("NAVRH.N_Objem")
             .R97("TEZOB.N_Objem")
             .Changes(C::BarkVolumeRounded, volume),
         Row(K::Species, "DR_TVYB", I, kFst | kXml),
-        Row(K::Species, "N_ProcentoTV", I).Lhp("item 43").R98("NAVRH.N_Procento").R97("NAVRH.N_Procento").Changes(C::ZeroForEmpty,
+        Row(K::Species, "N_ProcentoTV", I).Lhp("D43").R98("NAVRH.N_Procento").R97("NAVRH.N_Procento").Changes(C::ZeroForEmpty,
                                                                                                  kIntegerZero),
         Row(K::Species, "N_ObjemHaTV", I).R98("NAVRH.N_ObjemHa").R97("NAVRH.N_ObjemHa").Changes(C::ZeroForEmpty,
                                                                                               kIntegerZero),
@@ -530,14 +533,16 @@ std::vector<PlanAttribute> MakeRows()
 
         Row(K::Species, "TVyb", I, kR98).Changes(C::Lost, kNoXml),
         Row(K::Damage, "POSKOZ_D", I, kFst | kXml | kSrv)
+            .Lhp("D33 D35")
             .R98("Druh_poskozeni")
             .R97("Druh_poskozeni")
             .Codes("CISPOSK1"),
         Row(K::Damage, "POSKOZ_R", I, kFst | kXml | kSrv)
+            .Lhp("D34 D36")
             .R98("Stupen_poskozeni")
             .R97("Stupen_poskozeni")
             .Changes(C::DamageInTenths, "the XML carries the damage extent in tenths (at least one)"),
-        Row(K::Damage, "POSKOZ_ST", I, kSrv),
+        Row(K::Damage, "POSKOZ_ST", I, kSrv).Lhp("D33 D35"),
     });
 
     for (const char* diameters : {"TL8_16", "TL16_24", "TL24_36", "TL36_52", "TL52_72", "TL72_plus"})

@@ -12,8 +12,10 @@
  * server's tables) and the code list its values come from.
  *
  * A name is empty where the format has no place for the attribute. Table formats name "TABLE.Column"; the XML
- * names the attribute of the kind's element; the old plan names the item of its record ("item 14") or the column
- * of its header table; the FST files name their column. A round trip through the XML and a Rur98 set keeps every
+ * names the attribute of the kind's element; the FST files name their column. The old plan names the items of its
+ * record as its reader publishes them ("D14"; several, blank-separated, where the value is made of more than one
+ * or each of a record's repeated groups has its own), the column of its code list's table of units
+ * ("SEZLHC00.LHC_NAZ") or its description record ("TLH"). A round trip through the XML and a Rur98 set keeps every
  * value unless the row names the change it makes, with the reason.
  */
 namespace forest::plan {

@@ -5,6 +5,7 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -21,6 +22,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace forest_sources {
@@ -41,31 +44,102 @@ void Zprava(const std::string& text)
     platform::Notify().ShowInformation(text);
 }
 
-/// The published properties the reading sets and reads.
+using K = forest::plan::ElementKind;
+using forest::plan::PlanAttribute;
+
+/// The published properties the reading converts, derives or reads back itself; the rest of the values it copies
+/// item by item as the table of the plan's attributes names them.
 // clang-format off
 enum class V : std::uint8_t
 {
-    ODD, DIL, POR, PAS_OHR, KATEG_ST, DRUH_UZIV_ST, TER_SK_POR_ST, DRUH_POZ, SDR_POR, MAJ_DRUH, MAJ_KOD, KATEGORIE,
-    PSK, LT, SLT, PRIB_VZD, TER_TYP, Terenni_skupina, PSK_P, PSK_P0, PSK_V, ETAZ, VEK, HS, ETAZ_PP, ETAZ_PS, OBMYTI,
-    OBN_DOBA, ZAKM, ZP_TEZ_ST, TER_TYP_ST, NALEH_ST, M_Z_ZASOBY, HOSP_TV, DR_ZKR, ZAST, TLOUSTKA, VYSKA, BON_A,
-    ZAS_TAB_HA, DR_ZAS_CEL, DR_ZAS_HA, POCET_KMENU, VYCETNI_ZAKLADNA, GEN_KLAS, IMISE, DR_KVAL, PLOCHA_DREVINY,
-    ZPZADZAS, DR_TV, N_ProcentoTV, N_ObjemHaTV, ZpZadTV, DR_TO, ZpZadTO, TO_P, TO_NAL, TO_DUVOD, TV_P, TV_NAL,
-    TV_POC, PRO_P, PRO_NAL, PRO_POC, ZAL_DR, ZAL_DRUH, ZAL_P, ZpZadZal, POSKOZ_D, POSKOZ_ST, POSKOZ_R, CeleOznaceni,
-    PoskozeniMN, Pocet
+    DRUH_UZIV_ST, DRUH_POZ, SDR_POR, MAJ_DRUH, MAJ_KOD, ORG_UROVEN1, ORG_UROVEN2, SLT, Plocha, PSK_P, HS, OBMYTI,
+    OBN_DOBA, HOSP_TV, VEK, DR_ZAS_HA, POCET_KMENU, VYCETNI_ZAKLADNA, ZPZADZAS, N_ProcentoTV, N_ObjemHaTV, ZpZadTV,
+    ZpZadTO, TO_P, TO_NAL, TO_DUVOD, TV_P, TV_NAL, TV_POC, PRO_P, PRO_NAL, PRO_POC, ZAL_DRUH, ZAL_P, ZpZadZal,
+    POSKOZ_ST, POSKOZ_R, CeleOznaceni, PoskozeniMN, Pocet
 };
 
 constexpr const char* kJmena[] = {
-    "ODD", "DIL", "POR", "PAS_OHR", "KATEG_ST", "DRUH_UZIV_ST", "TER_SK_POR_ST", "DRUH_POZ", "SDR_POR", "MAJ_DRUH",
-    "MAJ_KOD", "KATEGORIE", "PSK", "LT", "SLT", "PRIB_VZD", "TER_TYP", "Terenni_skupina", "PSK_P", "PSK_P0",
-    "PSK_V", "ETAZ", "VEK", "HS", "ETAZ_PP", "ETAZ_PS", "OBMYTI", "OBN_DOBA", "ZAKM", "ZP_TEZ_ST", "TER_TYP_ST",
-    "NALEH_ST", "M_Z_ZASOBY", "HOSP_TV", "DR_ZKR", "ZAST", "TLOUSTKA", "VYSKA", "BON_A", "ZAS_TAB_HA", "DR_ZAS_CEL",
-    "DR_ZAS_HA", "POCET_KMENU", "VYCETNI_ZAKLADNA", "GEN_KLAS", "IMISE", "DR_KVAL", "PLOCHA_DREVINY", "ZPZADZAS",
-    "DR_TV", "N_ProcentoTV", "N_ObjemHaTV", "ZpZadTV", "DR_TO", "ZpZadTO", "TO_P", "TO_NAL", "TO_DUVOD", "TV_P",
-    "TV_NAL", "TV_POC", "PRO_P", "PRO_NAL", "PRO_POC", "ZAL_DR", "ZAL_DRUH", "ZAL_P", "ZpZadZal", "POSKOZ_D",
-    "POSKOZ_ST", "POSKOZ_R", "CeleOznaceni", "PoskozeniMN",
+    "DRUH_UZIV_ST", "DRUH_POZ", "SDR_POR", "MAJ_DRUH", "MAJ_KOD", "ORG_UROVEN1", "ORG_UROVEN2", "SLT", "Plocha",
+    "PSK_P", "HS", "OBMYTI", "OBN_DOBA", "HOSP_TV", "VEK", "DR_ZAS_HA", "POCET_KMENU", "VYCETNI_ZAKLADNA",
+    "ZPZADZAS", "N_ProcentoTV", "N_ObjemHaTV", "ZpZadTV", "ZpZadTO", "TO_P", "TO_NAL", "TO_DUVOD", "TV_P",
+    "TV_NAL", "TV_POC", "PRO_P", "PRO_NAL", "PRO_POC", "ZAL_DRUH", "ZAL_P", "ZpZadZal", "POSKOZ_ST", "POSKOZ_R",
+    "CeleOznaceni", "PoskozeniMN",
 };
 // clang-format on
 static_assert(std::size(kJmena) == static_cast<std::size_t>(V::Pocet), "a name for every property");
+
+/**
+ * The rows naming one item of the record that the reading does not copy as it is, each converted where its
+ * element is read: the kind of use and of owner are the hundreds of the ownership item; the organisation levels
+ * name elements of their own; the subregion is the first two characters of the site type; a group's area goes in
+ * through the property that refuses an area the group cannot take; the rotation and the regeneration period share
+ * one item; the measures' areas add up over the storey's records and take their urgency and count with them.
+ */
+constexpr std::pair<K, V> kPrevadene[] = {
+    {K::Stand, V::DRUH_UZIV_ST}, {K::Stand, V::MAJ_DRUH},    {K::Stand, V::ORG_UROVEN1}, {K::Stand, V::ORG_UROVEN2},
+    {K::StandGroup, V::SLT},     {K::StandGroup, V::Plocha}, {K::Storey, V::OBMYTI},     {K::Storey, V::OBN_DOBA},
+    {K::Storey, V::PRO_P},       {K::Storey, V::PRO_NAL},    {K::Storey, V::PRO_POC},    {K::Storey, V::TV_P},
+    {K::Storey, V::TV_NAL},      {K::Storey, V::TV_POC},     {K::Storey, V::TO_P},       {K::Storey, V::TO_NAL},
+};
+
+/// The item of the record a name of the table's old-plan column stands for (D14 is 14); 0 for any other name.
+int Polozka(std::string_view jmeno)
+{
+    if (jmeno.size() < 2 || jmeno.front() != 'D')
+        return 0;
+    int cislo = 0;
+    const auto [end, error] = std::from_chars(jmeno.data() + 1, jmeno.data() + jmeno.size(), cislo);
+    return error == std::errc() && end == jmeno.data() + jmeno.size() && cislo >= 1 &&
+                   cislo <= TUnivStareLHP::kPocetPoli
+               ? cislo
+               : 0;
+}
+
+/// A row the reading copies from one item of the record: a text as it stands, a whole number by its digits, a
+/// real number from hundredths (the format states its areas in hundredths of a hectare).
+struct Kopie
+{
+    const PlanAttribute* row;
+    int polozka;
+};
+
+/// The rows of a kind the reading copies, in the table's order: those naming one item, but for the kind's
+/// designation (it names the element and is set before anything else) and the rows converted otherwise.
+std::vector<Kopie> NajdiKopie(K kind)
+{
+    const PlanAttribute* oznaceni = forest::plan::DesignationOf(kind);
+    std::vector<Kopie> kopie;
+    for (const PlanAttribute* row : forest::plan::AttributesOf(kind))
+    {
+        const int polozka = Polozka(row->lhp160);
+        if (polozka == 0 || row == oznaceni || row->property.empty())
+            continue;
+        const bool prevadena = std::any_of(std::begin(kPrevadene), std::end(kPrevadene), [&](const auto& p) {
+            return p.first == kind && row->property == kJmena[static_cast<std::size_t>(p.second)];
+        });
+        if (!prevadena)
+            kopie.push_back({row, polozka});
+    }
+    return kopie;
+}
+
+/// NajdiKopie of every kind, found once.
+const std::vector<Kopie>& KopieDruhu(K kind)
+{
+    static const auto vse = [] {
+        std::vector<std::vector<Kopie>> druhy;
+        for (int i = 0; i <= static_cast<int>(K::MzdRule); ++i)
+            druhy.push_back(NajdiKopie(static_cast<K>(i)));
+        return druhy;
+    }();
+    return vse[static_cast<std::size_t>(kind)];
+}
+
+/// The index of a row among the table's rows.
+std::size_t IndexRadku(const PlanAttribute& row)
+{
+    return static_cast<std::size_t>(&row - forest::plan::PlanAttributes().data());
+}
 
 /**
  * The published properties the reading sets and reads, found by name once per property and class: a record sets
@@ -78,14 +152,13 @@ public:
     /// The property of that name of the element's class; null when the class does not publish one.
     const kernel::PropInfo* Najdi(TElement& element, V vlastnost)
     {
-        Misto& misto = m_mista[static_cast<std::size_t>(vlastnost)];
-        const kernel::ElementClass* trida = &element.ClassType();
-        if (misto.trida != trida)
-        {
-            const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
-            misto = {trida, seznam.At(seznam.IndexOf(kJmena[static_cast<std::size_t>(vlastnost)]))};
-        }
-        return misto.vlastnost;
+        const auto i = static_cast<std::size_t>(vlastnost);
+        return Najdi(element, m_mista[i], kJmena[i]);
+    }
+    /// The property of the row of the table.
+    const kernel::PropInfo* Najdi(TElement& element, const PlanAttribute& row)
+    {
+        return Najdi(element, m_radky[IndexRadku(row)], row.property);
     }
 
 private:
@@ -94,7 +167,18 @@ private:
         const kernel::ElementClass* trida = nullptr;
         const kernel::PropInfo* vlastnost = nullptr;
     };
+    static const kernel::PropInfo* Najdi(TElement& element, Misto& misto, std::string_view jmeno)
+    {
+        const kernel::ElementClass* trida = &element.ClassType();
+        if (misto.trida != trida)
+        {
+            const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
+            misto = {trida, seznam.At(seznam.IndexOf(jmeno))};
+        }
+        return misto.vlastnost;
+    }
     std::array<Misto, static_cast<std::size_t>(V::Pocet)> m_mista{};
+    std::vector<Misto> m_radky = std::vector<Misto>(forest::plan::PlanAttributes().size());
 };
 
 std::string Cislo(long long value)
@@ -194,12 +278,23 @@ private:
 
     void Nastav(TElement& element, V vlastnost, const std::string& text)
     {
-        if (const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost))
-            SetPropByString(&element, info, text);
+        Nastav(element, m_vlastnosti.Najdi(element, vlastnost), text);
     }
     void NastavCislo(TElement& element, V vlastnost, long long value)
     {
-        const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
+        NastavCislo(element, m_vlastnosti.Najdi(element, vlastnost), value);
+    }
+    void NastavRealne(TElement& element, V vlastnost, double value)
+    {
+        NastavRealne(element, m_vlastnosti.Najdi(element, vlastnost), value);
+    }
+    static void Nastav(TElement& element, const kernel::PropInfo* info, const std::string& text)
+    {
+        if (info)
+            SetPropByString(&element, info, text);
+    }
+    static void NastavCislo(TElement& element, const kernel::PropInfo* info, long long value)
+    {
         if (info == nullptr)
             return;
         // A number beyond 32 bits goes through its text, which the property refuses with its box.
@@ -212,9 +307,8 @@ private:
         else
             SetPropByString(&element, info, Cislo(value));
     }
-    void NastavRealne(TElement& element, V vlastnost, double value)
+    static void NastavRealne(TElement& element, const kernel::PropInfo* info, double value)
     {
-        const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
         if (info == nullptr)
             return;
         if (info->kind == kernel::tkFloat && info->setFloat)
@@ -223,6 +317,41 @@ private:
         else
             SetPropByString(&element, info, Realne(value));
     }
+    /// Sets the designation of an element of the kind, the value that names it among its siblings.
+    void Oznac(TElement& element, K kind, const std::string& text)
+    {
+        if (const PlanAttribute* row = forest::plan::DesignationOf(kind))
+            Nastav(element, m_vlastnosti.Najdi(element, *row), text);
+    }
+    void OznacCislem(TElement& element, K kind, long long value)
+    {
+        if (const PlanAttribute* row = forest::plan::DesignationOf(kind))
+            NastavCislo(element, m_vlastnosti.Najdi(element, *row), value);
+    }
+    /// Copies the record's items into the element's properties as the kind's rows name them; counts each value
+    /// set in `krok` when given, for the message of a record that fails.
+    void Kopiruj(TElement& element, K kind, int* krok = nullptr)
+    {
+        for (const Kopie& kopie : KopieDruhu(kind))
+        {
+            if (krok)
+                ++*krok;
+            const kernel::PropInfo* info = m_vlastnosti.Najdi(element, *kopie.row);
+            switch (kopie.row->type)
+            {
+            case forest::plan::ValueType::Integer:
+                NastavCislo(element, info, N(kopie.polozka));
+                break;
+            case forest::plan::ValueType::Real:
+                NastavRealne(element, info, Setiny(D(kopie.polozka)));
+                break;
+            default:
+                Nastav(element, info, D(kopie.polozka));
+                break;
+            }
+        }
+    }
+
     /// Runs a setter as SetPropByString does: an exception of it shows the message with the text it would have
     /// been given.
     template <class Setter, class Text>
@@ -340,7 +469,7 @@ TOddeleni* Lhp160Loading::Oddeleni()
     const std::string nazev = D(7);
     m_odd = N(7);
     oddeleni->SetName(nazev);
-    NastavCislo(*oddeleni, V::ODD, m_odd);
+    OznacCislem(*oddeleni, K::Compartment, m_odd);
     Ukaz("Z lhp načítám oddělení " + nazev);
     try
     {
@@ -371,7 +500,7 @@ void Lhp160Loading::Dilec(TOddeleni& oddeleni)
         m_c.Next();
         return;
     }
-    Nastav(*dilec, V::DIL, dil);
+    Oznac(*dilec, K::SubCompartment, dil);
     m_dil = dil;
     try
     {
@@ -435,12 +564,12 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
 {
     try
     {
-        Nastav(porost, V::POR, pismeno);
+        Oznac(porost, K::Stand, pismeno);
         Ukaz("Z lhp načítám porost   ", porost);
-        Nastav(porost, V::PAS_OHR, D(14));
-        Nastav(porost, V::KATEG_ST, D(9));
+        Kopiruj(porost, K::Stand);
+        // The kind of use is the ownership's hundreds. The file has no kind of land and no stand structure: every
+        // stand takes the same.
         NastavCislo(porost, V::DRUH_UZIV_ST, N(10) / 100);
-        Nastav(porost, V::TER_SK_POR_ST, D(13));
         NastavCislo(porost, V::DRUH_POZ, 10);
         Nastav(porost, V::SDR_POR, "N");
         const Vlastnik vlastnik = VlastnikZaznamu();
@@ -463,7 +592,7 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
         {
             kategorie->SetNovyPrvek(D(9));
             if (TElement* aktualni = kategorie->GetAktualniPrvek())
-                Nastav(*aktualni, V::KATEGORIE, D(9));
+                Oznac(*aktualni, K::Category, D(9));
         }
     }
     catch (const std::exception&)
@@ -504,36 +633,28 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
     try
     {
         const double plocha = Setiny(D(17));
-        Nastav(*skupina, V::PSK, oznaceni);
+        Oznac(*skupina, K::StandGroup, oznaceni);
         Ukaz("Z lhp načítám porSkup    ", *skupina);
+        Kopiruj(*skupina, K::StandGroup);
+        // The file has no subregion of its own: it is the site type's first two characters.
         const std::string lt = D(21);
-        Nastav(*skupina, V::LT, lt);
         Nastav(*skupina, V::SLT, lt.substr(0, std::min<std::size_t>(2, lt.size())));
-        NastavCislo(*skupina, V::PRIB_VZD, N(60));
-        Nastav(*skupina, V::TER_TYP, D(38));
-        Nastav(*skupina, V::Terenni_skupina, D(13));
+        // The group's area goes in through the property that refuses an area the group cannot take.
         NastavRealne(*skupina, V::PSK_P, plocha);
-        NastavRealne(*skupina, V::PSK_P0, plocha);
-        NastavRealne(*skupina, V::PSK_V, plocha);
 
         TEtazMN& etaze = *skupina->GetEtazMN();
         etaze.SetNovyPrvek(oznaceni);
         TEtaz* etaz = etaze.GetEtaz();
         if (etaz == nullptr)
             throw std::runtime_error("no storey");
-        Nastav(*etaz, V::ETAZ, oznaceni);
+        Oznac(*etaz, K::Storey, oznaceni);
         Ukaz("Z lhp načítám etáž      ", *etaz);
-        NastavCislo(*etaz, V::VEK, N(18));
+        Kopiruj(*etaz, K::Storey);
+        // The management set's thousands stand in an item of their own; the rotation and the regeneration period
+        // share one, in its hundreds and the rest. Every storey of the file is of the high forest.
         NastavCislo(*etaz, V::HS, N(19) + static_cast<long long>(N(59)) * 1000);
-        NastavRealne(*etaz, V::ETAZ_PP, plocha);
-        NastavRealne(*etaz, V::ETAZ_PS, plocha);
         NastavCislo(*etaz, V::OBMYTI, N(20) / 100);
         NastavCislo(*etaz, V::OBN_DOBA, N(20) % 100);
-        NastavCislo(*etaz, V::ZAKM, N(22));
-        NastavCislo(*etaz, V::ZP_TEZ_ST, N(37));
-        NastavCislo(*etaz, V::TER_TYP_ST, N(38));
-        NastavCislo(*etaz, V::NALEH_ST, N(46));
-        NastavCislo(*etaz, V::M_Z_ZASOBY, N(62));
         Nastav(*etaz, V::HOSP_TV, "V");
 
         while (VeSkupine())
@@ -580,40 +701,25 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
     if (drevina == nullptr)
         throw std::runtime_error("no species");
     // Counts the values set, for the message of a record that fails.
-    const auto nastav = [&](V vlastnost, const std::string& text) {
-        ++krok;
-        Nastav(*drevina, vlastnost, text);
-    };
     const auto nastavCislo = [&](V vlastnost, long long value) {
         ++krok;
         NastavCislo(*drevina, vlastnost, value);
     };
-    nastav(V::DR_ZKR, zkratka);
+    ++krok;
+    Oznac(*drevina, K::Species, zkratka);
     Ukaz("Z lhp načítám drevinu  ", *drevina);
-    nastavCislo(V::ZAST, N(24));
-    nastavCislo(V::TLOUSTKA, N(27));
-    nastavCislo(V::VYSKA, N(26));
-    nastavCislo(V::BON_A, N(28));
-    nastavCislo(V::ZAS_TAB_HA, N(30));
-    nastavCislo(V::DR_ZAS_CEL, N(32));
+    Kopiruj(*drevina, K::Species, &krok);
+    // The file states the species' whole stock and the group's area: the stock per hectare is worked out from
+    // them. The stem count and basal area are not in the file; the ways of entry say what the values are.
     const std::int32_t plocha = N(17);
     nastavCislo(V::DR_ZAS_HA, plocha > 0 ? Zaokrouhli(static_cast<double>(N(32)) / plocha * 100.0) : 0);
     nastavCislo(V::POCET_KMENU, 0);
     nastavCislo(V::VYCETNI_ZAKLADNA, 0);
-    nastav(V::GEN_KLAS, D(28));
-    nastav(V::IMISE, D(61));
-    nastav(V::DR_KVAL, D(45));
-    ++krok;
-    NastavRealne(*drevina, V::PLOCHA_DREVINY, Setiny(D(25)));
     nastavCislo(V::ZPZADZAS, 8);
-
-    nastavCislo(V::DR_TV, N(44));
-    nastavCislo(V::N_ProcentoTV, N(43));
     const double zasobaHa = CtiRealne(*drevina, V::DR_ZAS_HA);
     const double procento = CtiRealne(*drevina, V::N_ProcentoTV);
     nastavCislo(V::N_ObjemHaTV, Zaokrouhli(zasobaHa * procento / 100.0));
     nastavCislo(V::ZpZadTV, 3);
-    nastavCislo(V::DR_TO, N(40));
     nastavCislo(V::ZpZadTO, 1);
 
     Cisteni(etaz);
@@ -669,7 +775,7 @@ void Lhp160Loading::Zalesneni(TEtaz& etaz)
         TElement* zalesneni = set->GetAktualniPrvek();
         if (zalesneni == nullptr)
             continue;
-        Nastav(*zalesneni, V::ZAL_DR, zkratka);
+        Oznac(*zalesneni, K::Afforestation, zkratka);
         Ukaz("Z lhp načítám zalesnění  ", *zalesneni);
         Nastav(*zalesneni, V::ZAL_DRUH, D(kod + 1));
         NastavRealne(*zalesneni, V::ZAL_P, Setiny(D(kod + 2)));
@@ -697,7 +803,7 @@ void Lhp160Loading::Poskozeni(TElement& drevina)
         if (poskozeni == nullptr)
             continue;
         Ukaz(par.text, *poskozeni);
-        NastavCislo(*poskozeni, V::POSKOZ_D, druh);
+        OznacCislem(*poskozeni, K::Damage, druh);
         NastavCislo(*poskozeni, V::POSKOZ_ST, druh);
         NastavCislo(*poskozeni, V::POSKOZ_R, static_cast<long long>(N(par.druh + 1)) * 10);
     }
@@ -715,12 +821,14 @@ void NactiLHC_LHP(TLHC& hlavicka, TUnivStareLHP& ctenar, const std::string& adre
     hlavicka.SetLHP_OD(kernel::DateTimeToStr(dnes));
     hlavicka.SetLHP_DO("");
     hlavicka.SetPUVOD_DAT("LHP 160");
+    // The unit's row of the code list's table of units: its key is the unit's code with an empty "A".
+    constexpr std::string_view kTabulkaJednotek = "SEZLHC00";
     try
     {
         platform::db::Session session;
         session.AddPassword(platform::db::Settings().tableSetPassword);
         platform::db::Table table(session);
-        table.SetTableName(forest::SouborVAdresari(adresarCiselniku, "SEZLHC00.DB"));
+        table.SetTableName(forest::SouborVAdresari(adresarCiselniku, std::string(kTabulkaJednotek) + ".DB"));
         table.SetTableType(platform::db::TableType::ttParadox);
         table.SetReadOnly(true);
         table.Open();
@@ -730,9 +838,15 @@ void NactiLHC_LHP(TLHC& hlavicka, TUnivStareLHP& ctenar, const std::string& adre
             if (platform::Trim(table.FieldByName("LHC_KOD").AsString(), " ") != hledany ||
                 !platform::Trim(table.FieldByName("A").AsString(), " ").empty())
                 continue;
-            hlavicka.SetLHP_OD(table.FieldByName("LHP_OD").AsString());
-            hlavicka.SetLHP_DO(table.FieldByName("LHP_DO").AsString());
-            hlavicka.SetLHC_NAZ(table.FieldByName("LHC_NAZ").AsString());
+            // All the row's values are read before any is set: a row that cannot be read leaves the provisional
+            // header whole, as the message says.
+            std::vector<std::pair<const std::string*, std::string>> hodnoty;
+            for (const PlanAttribute* row : forest::plan::AttributesOf(K::Unit))
+                if (forest::plan::TableOf(row->lhp160) == kTabulkaJednotek)
+                    hodnoty.emplace_back(&row->property,
+                                         table.FieldByName(forest::plan::ColumnOf(row->lhp160)).AsString());
+            for (const auto& [vlastnost, hodnota] : hodnoty)
+                SetPropStringByName(&hlavicka, *vlastnost, hodnota);
             break;
         }
     }

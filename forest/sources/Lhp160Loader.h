@@ -18,7 +18,9 @@ class TextovyPrvek;
  * time from consecutive records. Each record repeats the fields of its upper levels; a sub-compartment groups the
  * records of one letter, a stand those of one owner (lettered in the order owners first occur), a stand group and
  * its storey those of one group designation, and each record of a stocked storey is one tree species with its
- * afforestation and damage. Values go into the model through the published properties by name.
+ * afforestation and damage. Values go into the model through the published properties: the items the table of the
+ * plan's attributes names for a row are copied into its property, and the values only this format converts or
+ * derives (hundreds of an item, items shared or summed over records, the file's fixed values) are set by the reader.
  */
 namespace forest_sources {
 

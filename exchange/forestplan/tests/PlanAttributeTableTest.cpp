@@ -1,6 +1,6 @@
 // The table of the plan's attributes against the formats it names: every name it gives exists in that format's
 // layout, every attribute of the plan's XML elements and every column of a Rur98 set has its row, and no name is
-// given twice.
+// given twice; the old plan names only items its reader reads.
 #include "exchange/forestplan/FstDataReader.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
@@ -15,6 +15,7 @@
 #include "forest/model/TPoskozeni.h"
 #include "forest/model/TZalesneni.h"
 #include "forest/sources/Rur98Layout.h"
+#include "forest/sources/TUnivStareLHP.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Text.h"
 #include "testsupport/TempFolder.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -241,6 +243,38 @@ TEST(PlanAttributeTable, TheFstNamesAreColumnsTheStandardsReaderKnows)
     for (const PlanAttribute& row : PlanAttributes())
         if (!row.fst.empty() && !known.count(Upper(row.fst)))
             faults.push_back(Where(row) + ": " + row.fst);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// The old plan's reader copies the items a row names into its property: a name the reader does not publish, or a
+// row of a kind it never builds, would be read from nowhere.
+TEST(PlanAttributeTable, TheOldPlanNamesItemsItsReaderReadsForKindsItBuilds)
+{
+    const kernel::PropertyList& items = kernel::PropertiesOf(TUnivStareLHP::StaticClass());
+    const std::set<ElementKind> built = {ElementKind::Unit,   ElementKind::Compartment, ElementKind::SubCompartment,
+                                         ElementKind::Stand,  ElementKind::Category,    ElementKind::StandGroup,
+                                         ElementKind::Storey, ElementKind::Species,     ElementKind::Afforestation,
+                                         ElementKind::Damage};
+    std::vector<std::string> faults;
+    for (const PlanAttribute& row : PlanAttributes())
+    {
+        if (row.lhp160.empty())
+            continue;
+        if (!built.count(row.kind) || row.property.empty())
+            faults.push_back(Where(row) + ": the reader builds no such value");
+        std::istringstream names(row.lhp160);
+        for (std::string name; names >> name;)
+        {
+            // The items of the record, the unit's columns of the code list's table of units, the stand's
+            // description record.
+            const bool item = name.size() > 1 && name[0] == 'D' && items.IndexOf(name) >= 0 &&
+                              name.find_first_not_of("0123456789", 1) == std::string::npos;
+            const bool codeList = row.kind == ElementKind::Unit && forest::plan::TableOf(name) == "SEZLHC00";
+            const bool description = name == "TLH" && row.type == forest::plan::ValueType::Lines;
+            if (!item && !codeList && !description)
+                faults.push_back(Where(row) + ": " + name);
+        }
+    }
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 

@@ -6,6 +6,7 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -317,29 +319,89 @@ TEST_F(NactiOddeleni_LHP, EqualOrganisationLevelsKeepTheRestOfTheStand)
     EXPECT_TRUE(m_notes->Texts().empty());
 }
 
+// Every item of the record the table of the plan's attributes names for a row reaches that row's property: a record
+// holding a value in every item leaves no such property empty or zero, whether the reading copies the item as it
+// is or converts it.
+TEST_F(NactiOddeleni_LHP, EveryItemTheTableNamesReachesItsRowsProperty)
+{
+    // Digits that differ from item to item (the two organisation levels must differ to make two elements), never 0;
+    // the sub-compartment is a letter, the species one the growth tables know, the afforestation's first species
+    // code one with an entry.
+    Lhp160Zaznam z;
+    for (int item = 6; item <= TUnivStareLHP::kPocetPoli; ++item)
+    {
+        std::string cislice;
+        for (int i = 0; i < Lhp160Zaznam::Sirka(item); ++i)
+            cislice += static_cast<char>('1' + (item + i) % 9);
+        z.Text(item, cislice);
+    }
+    z.Text(8, "a").Text(23, "SM").Cislo(48, 50).Text(46, "2");
+    auto odd = Read({z});
+    ASSERT_NE(odd, nullptr);
+    auto header = kernel::MakeElement<TLHC>();
+    m_reader->First();
+    forest_sources::NactiLHC_LHP(*header, *m_reader, Path("nikde"));
+
+    TPorost* porost = Porost(*odd);
+    TEtaz* etaz = Etaz(porost);
+    ASSERT_EQ(etaz->GetDrevinaMN()->ElementsCount(), 1) << "the storey of age " << P(etaz, "VEK");
+    TElement* drevina = etaz->GetDrevinaMN()->Get(0);
+    auto* poskozeni = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(drevina, "PoskozeniMN"));
+    ASSERT_TRUE(poskozeni && poskozeni->ElementsCount() == 2 && etaz->GetZalesneniMN()->ElementsCount() == 3);
+    using K = forest::plan::ElementKind;
+    const std::map<K, TElement*> prvky = {
+        {K::Unit, header.get()},
+        {K::Compartment, odd.get()},
+        {K::SubCompartment, Dilec(*odd)},
+        {K::Stand, porost},
+        {K::Category, porost->GetKategorie1MN()->Get(0)},
+        {K::StandGroup, Skupina(porost, 0)},
+        {K::Storey, etaz},
+        {K::Species, drevina},
+        {K::Afforestation, etaz->GetZalesneniMN()->Get(0)},
+        {K::Damage, poskozeni->Get(0)},
+    };
+    std::vector<std::string> prazdne;
+    for (const forest::plan::PlanAttribute& row : forest::plan::PlanAttributes())
+    {
+        // The items of the record only; the code list's columns and the description have tests of their own.
+        if (row.lhp160.empty() || row.lhp160.front() != 'D' || row.property.empty())
+            continue;
+        const auto prvek = prvky.find(row.kind);
+        ASSERT_NE(prvek, prvky.end()) << forest::plan::KindName(row.kind) << " is no kind the reading builds";
+        const std::string hodnota = forest::BezMezer(P(prvek->second, row.property.c_str()));
+        if (hodnota.empty() || hodnota == "0")
+            prazdne.push_back(std::string(forest::plan::KindName(row.kind)) + "." + row.property + " (" + row.lhp160 +
+                              ")");
+    }
+    EXPECT_TRUE(prazdne.empty()) << ::testing::PrintToString(prazdne);
+}
+
 class NactiLHC_LHP : public NactiOddeleni_LHP
 {
 protected:
-    /// SEZLHC00.DB with one row for the code `kod`.
-    void Ciselnik(const std::string& kod)
+    /// SEZLHC00.DB with one row for the code `kod`; without the plan's end when `sKoncem` is false.
+    void Ciselnik(const std::string& kod, bool sKoncem = true)
     {
         std::filesystem::create_directories(Path("CISELNIK"));
         platform::db::Table table;
         table.SetTableName(Path("CISELNIK/SEZLHC00.DB"));
         table.SetTableType(platform::db::TableType::ttParadox);
         using platform::db::FieldType;
-        table.CreateTable({{"LHC_KOD", FieldType::ftString, 6},
-                           {"A", FieldType::ftString, 1},
-                           {"LHC_NAZ", FieldType::ftString, 40},
-                           {"LHP_OD", FieldType::ftString, 10},
-                           {"LHP_DO", FieldType::ftString, 10}},
-                          {"LHC_KOD", "A"});
+        std::vector<platform::db::FieldDef> pole = {{"LHC_KOD", FieldType::ftString, 6},
+                                                    {"A", FieldType::ftString, 1},
+                                                    {"LHC_NAZ", FieldType::ftString, 40},
+                                                    {"LHP_OD", FieldType::ftString, 10}};
+        if (sKoncem)
+            pole.push_back({"LHP_DO", FieldType::ftString, 10});
+        table.CreateTable(pole, {"LHC_KOD", "A"});
         table.Open();
         table.Append();
         table.FieldByName("LHC_KOD").SetAsString(kod);
         table.FieldByName("LHC_NAZ").SetAsString("Horní Les");
         table.FieldByName("LHP_OD").SetAsString("1.1.1995");
-        table.FieldByName("LHP_DO").SetAsString("31.12.2004");
+        if (sKoncem)
+            table.FieldByName("LHP_DO").SetAsString("31.12.2004");
         table.Post();
         table.Close();
     }
@@ -373,6 +435,21 @@ TEST_F(NactiLHC_LHP, ProvisionalHeaderWithoutTheUnitsRow)
     forest_sources::NactiLHC_LHP(*header, *m_reader, Path("nikde"));
     EXPECT_EQ(header->GetLHC_NAZ(), "Ze staré věty :123456  PRVNI");
     EXPECT_EQ(m_notes->Texts(), std::vector<std::string>{"Nebudou načteny položky LHP_OD,LHP_DO,LHC_NAZ z číselníku LHC"});
+}
+
+// A code list whose table of units lacks a column the header takes: none of the row's values is taken, the header
+// stays provisional whole, as the message says.
+TEST_F(NactiLHC_LHP, ACodeListWithoutAColumnLeavesTheHeaderProvisional)
+{
+    Ciselnik("123456", false);
+    Read({Zaznam("1")});
+    auto header = kernel::MakeElement<TLHC>();
+    forest_sources::NactiLHC_LHP(*header, *m_reader, Path("CISELNIK"));
+    EXPECT_EQ(header->GetLHC_NAZ(), "Ze staré věty :123456  PRVNI");
+    EXPECT_NE(header->GetLHP_OD(), "1.1.1995");
+    EXPECT_EQ(header->GetLHP_DO(), "");
+    EXPECT_EQ(m_notes->Texts(),
+              std::vector<std::string>{"Nebudou načteny položky LHP_OD,LHP_DO,LHC_NAZ z číselníku LHC"});
 }
 
 } // namespace
