@@ -688,4 +688,11 @@ int NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit)
                               element.Value("SCHU_NAZEV"));
 }
 
+int NactiOLHzXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TCiselMevra* codeSets = unit.GetCiselMevra();
+    return NactiRadekSady(element, codeSets ? codeSets->GetOLHMN() : nullptr, forest::plan::ElementKind::Manager,
+                          KeyIn(element, forest::plan::ElementKind::Manager));
+}
+
 } // namespace forestplan

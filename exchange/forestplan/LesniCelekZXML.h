@@ -122,5 +122,8 @@ int NactiHospodarskySouborZXML(const XmlElement& element, TLesniCelek& unit);
 int NactiMZDzXML(const XmlElement& element, TLesniCelek& unit);
 /// A special-purpose forest (SCHU) into the unit's code sets in the same way, named by its code.
 int NactiSCHUzXML(const XmlElement& element, TLesniCelek& unit);
+/// A forest manager (OLH) into the unit's managers in the same way, named by its code: the managers no stand names
+/// reach the set's table of them as well.
+int NactiOLHzXML(const XmlElement& element, TLesniCelek& unit);
 
 } // namespace forestplan

@@ -35,6 +35,7 @@
 #include <exception>
 #include <set>
 #include <utility>
+#include <vector>
 #include <variant>
 
 namespace {
@@ -351,6 +352,28 @@ void TExportLHCtoXML::WriteCodeSetRows(TDTDModelElement* lhc)
         }
     }
     WriteRows(lhc, Tag(ElementKind::MzdRule), codeSets->GetMZDHospSoub());
+    // The stands name their managers by code; the unit's list of them holds also those no stand names. A set read
+    // from a file lists them in the order its stands first name them, which says nothing: the file lists them by
+    // their codes, so that a unit read from it and written again gives the same file.
+    const std::string managerTag = Tag(ElementKind::Manager);
+    if (!Allows(lhc, managerTag))
+        return;
+    const std::string code = forest::plan::DesignationOf(ElementKind::Manager)->property;
+    std::vector<std::pair<std::string, TElement*>> managers;
+    forestplan::ForEachChild(codeSets->GetOLHMN(), [&](TElement& manager) {
+        managers.emplace_back(GetPropStringByName(&manager, code), &manager);
+    });
+    // Shorter codes first: numbers in their order.
+    std::stable_sort(managers.begin(), managers.end(), [](const auto& a, const auto& b) {
+        return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+    });
+    TDTDModelElement* element = Element(managerTag);
+    for (const auto& [_, manager] : managers)
+    {
+        FillDescriptive(element, *manager);
+        WriteStartTag(element);
+        WriteEndTag(element);
+    }
 }
 
 void TExportLHCtoXML::WriteRows(TDTDModelElement* lhc, const std::string& name, TEntity* rows)

@@ -536,12 +536,15 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
         }
         ReadGroup(tag, element);
     }
-    else if (kind == ElementKind::ManagementSet || kind == ElementKind::ProtectedForest)
+    else if (kind == ElementKind::ManagementSet || kind == ElementKind::ProtectedForest ||
+             kind == ElementKind::Manager)
     {
         if (unit && kind == ElementKind::ManagementSet)
             m_failedValues += forestplan::NactiHospodarskySouborZXML(element, *unit);
-        else if (unit)
+        else if (unit && kind == ElementKind::ProtectedForest)
             m_failedValues += forestplan::NactiSCHUzXML(element, *unit);
+        else if (unit)
+            m_failedValues += forestplan::NactiOLHzXML(element, *unit);
         m_mode = Mode::Off;
     }
     else if (kind == ElementKind::MzdRule)

@@ -161,6 +161,7 @@ constexpr ValueType L = ValueType::Lines;
 
 const char* const kIntegerZero = "written from an integer property, which reads 0 for nothing";
 const char* const kNoXml = "the XML has no place for it";
+const char* const kNoRur98 = "a Rur98 set has no place for it";
 
 void Append(std::vector<PlanAttribute>& to, std::vector<PlanAttribute> more)
 {
@@ -266,11 +267,13 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Unit, "LHC_MAX", I, kCommon).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Unit, "LHP_LIC", T, kR98).Changes(C::Lost, "the XML's header names a licence LHC_LIC the model keeps "
                                                           "no value for"),
-        Row(K::Unit, "", T, kFst | kXml).Named(kFst | kXml, "LHC_LIC"),
+        Row(K::Unit, "", T, kFst | kXml)
+            .Named(kFst | kXml, "LHC_LIC")
+            .Changes(C::Lost, "the model keeps no value of it: a Rur98 set has no place for it"),
         Row(K::Unit, "LHP_Z_LIC", T, kCommon),
         Row(K::Unit, "LHP_NEZDAR", I, kR98).Changes(C::Lost, kNoXml),
         Row(K::Unit, "MVYCH_DO40", R, kCommon).Changes(C::ZeroForEmpty, kIntegerZero),
-        Row(K::Unit, "VYCH_DO40", R, kXml),
+        Row(K::Unit, "VYCH_DO40", R, kXml).Changes(C::Lost, kNoRur98),
         Row(K::Unit, "KU_DATUM", T, kR98).Changes(C::Lost, "the XML's header does not carry it"),
         Row(K::Unit, "LHC_IND_TO", I, kR98).Changes(C::Lost, "the XML's header does not carry it"),
         Row(K::Unit, "LHC_IND_TV", I, kR98).Changes(C::Lost, "the XML's header does not carry it"),
@@ -284,7 +287,9 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Stand, "POR", T, kAll),
         Row(K::Stand, "SDR_POR", T, kR98 | kR97 | kFst | kXml).Codes("SDR_POR"),
         Row(K::Stand, "MAJ_KOD", T, kAll).Lhp("D10 D31").Codes("MAJETKY"),
-        Row(K::Stand, "MAJ_NAZ", T, kFst | kXml),
+        Row(K::Stand, "MAJ_NAZ", T, kFst | kXml)
+            .Changes(C::Rewritten, "an owner keeps one name, the first stand naming it gives it, and every stand of "
+                                   "the owner leaves with that name"),
         Row(K::Stand, "MAJ_DRUH", I, kR98 | kR97 | kFst | kXml).Lhp("D10").Codes("DRUH_VLA"),
         Row(K::Stand, "ORG_UROVEN1", I, kR98).Xml("ORG_UROVEN").Fst("ORG_UROVEN").Srv("OR_UR1_KOD").Lhp("D6").Codes(
             "ORGUR1"),
@@ -324,7 +329,9 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::StandGroup, "PSK", T, kAll)
             .Lhp("D16")
             .Changes(C::DesignationBetweenBlanks, "designations of one character are stored between two blanks"),
-        Row(K::StandGroup, "", T).Xml("PSK_ZNACKA"),
+        Row(K::StandGroup, "", T)
+            .Xml("PSK_ZNACKA")
+            .Changes(C::Rewritten, "the writer computes the symbol from the group's storeys"),
         Row(K::StandGroup, "LLES_URAD", I)
             .Named(kAll & ~kR98, "LES_URAD")
             .R98("LES_URAD")
@@ -411,8 +418,11 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Storey, "TBH_P", R, kR98).Changes(C::Lost, kNoXml),
         Row(K::Storey, "ProcentoTBH", I, kR98).Changes(C::Lost, kNoXml),
         Row(K::Storey, "STR_VRS", T, kR98).Changes(C::Lost, kNoXml),
-        Row(K::Storey, "M_TEZ_PROC", I, kFst | kXml),
-        Row(K::Storey, "ODVOZ_TEZ", T, kFst | kXml),
+        Row(K::Storey, "M_TEZ_PROC", I, kFst | kXml)
+            .Changes(C::Rewritten, "a Rur98 set has no place for it: the felling percentage is computed from the "
+                                   "storey"),
+        Row(K::Storey, "ODVOZ_TEZ", T, kFst | kXml)
+            .Changes(C::Rewritten, "a Rur98 set has no place for it: the storey takes its management set's"),
         Row(K::Storey, "PRO_P", R, kFst | kXml | kSrv).Lhp("D47").R98("NAVRH.N_Plocha"),
         Row(K::Storey, "PRO_NAL", T, kFst | kXml | kSrv).Lhp("D46").R98("NAVRH.N_Nalehavost").Codes("CIS_NALE"),
         Row(K::Storey, "PRO_POC", I, kFst | kXml | kSrv).Lhp("D46").R98("NAVRH.Pocet_Zasahu"),
@@ -429,8 +439,8 @@ std::vector<PlanAttribute> MakeRows()
             .Codes("CIS_NALE")
             .Changes(C::UrgencyZeroOrOne, urgency),
         Row(K::Storey, "TO_DUVOD", T, kFst | kXml | kSrv).R98("NAVRH.Duvod").Codes("DUV_TEZB"),
-        Row(K::Storey, "TVYB_P", R, kFst | kXml | kSrv),
-        Row(K::Storey, "TVYB_NAL", T, kFst | kXml | kSrv).Codes("CIS_NALE"),
+        Row(K::Storey, "TVYB_P", R, kFst | kXml | kSrv).Changes(C::Lost, kNoRur98),
+        Row(K::Storey, "TVYB_NAL", T, kFst | kXml | kSrv).Codes("CIS_NALE").Changes(C::Lost, kNoRur98),
         Row(K::Storey, "ZP_TEZ_ST", I, kSrv).Lhp("D37"),
         Row(K::Storey, "TER_TYP_ST", I, kSrv).Lhp("D38"),
         Row(K::Storey, "NALEH_ST", I, kSrv).Lhp("D46"),
@@ -456,7 +466,8 @@ std::vector<PlanAttribute> MakeRows()
 
         // Species.
         Row(K::Species, "DR_ZKR", T, kAll).Lhp("D23").Codes("CIS_DREV"),
-        Row(K::Species, "DR_KOD", I, kFst | kXml),
+        Row(K::Species, "DR_KOD", I, kFst | kXml)
+            .Changes(C::Rewritten, "the species' number is the one of its abbreviation in the code list"),
         Row(K::Species, "ZAST", I, kAll).Lhp("D24"),
         Row(K::Species, "TLOUSTKA", I, kAll).Lhp("D27"),
         Row(K::Species, "VYSKA", I, kAll).Lhp("D26"),
@@ -510,7 +521,9 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Species, "DR_STAV_ZPRAC", T).R98("STAV_ZPRAC").Changes(C::Lost, kNoXml),
         Row(K::Species, "TV_STAV_ZPRAC", T).R98("NAVRH.STAV_ZPRAC").Changes(C::Lost, kNoXml),
         Row(K::Species, "TO_STAV_ZPRAC", T).R98("NAVRH.STAV_ZPRAC").Changes(C::Lost, kNoXml),
-        Row(K::Species, "HMOT", I, kFst | kXml),
+        Row(K::Species, "HMOT", I, kFst | kXml)
+            .Changes(C::Rewritten, "a Rur98 set has no place for it: the mean stem volume is computed from the "
+                                   "growth table"),
         Row(K::Species, "DR_TV", I, kFst | kXml | kSrv)
             .Lhp("D44")
             .R98("NAVRH.N_Objem")
@@ -521,7 +534,7 @@ std::vector<PlanAttribute> MakeRows()
             .R98("NAVRH.N_Objem")
             .R97("TEZOB.N_Objem")
             .Changes(C::BarkVolumeRounded, volume),
-        Row(K::Species, "DR_TVYB", I, kFst | kXml),
+        Row(K::Species, "DR_TVYB", I, kFst | kXml).Changes(C::Lost, kNoRur98),
         Row(K::Species, "N_ProcentoTV", I).Lhp("D43").R98("NAVRH.N_Procento").R97("NAVRH.N_Procento").Changes(C::ZeroForEmpty,
                                                                                                  kIntegerZero),
         Row(K::Species, "N_ObjemHaTV", I).R98("NAVRH.N_ObjemHa").R97("NAVRH.N_ObjemHa").Changes(C::ZeroForEmpty,
@@ -568,8 +581,8 @@ std::vector<PlanAttribute> MakeRows()
 
     // The code sets a unit carries.
     const char* const byStands = "the stands naming the owner carry it: POR's MAJ_KOD, MAJ_NAZ and MAJ_DRUH";
-    const char* const byCode = "the set holds the managers its stands name, by code; the file carries no manager's "
-                               "name";
+    const char* const byCode = "the file carries a manager's code alone, in its OLH element and the stands naming "
+                               "it";
     Append(rows, {
         Row(K::Manager, "KOD", T, kR98).Xml("OLH"),
         Row(K::Manager, "JMENO", T).R98("POPIS").Changes(C::Lost, byCode),
@@ -587,13 +600,13 @@ std::vector<PlanAttribute> MakeRows()
         // file of its own of them. They leave as the XML's HS rows and come back into TAB_HS.
         Row(K::ManagementSet, "CISLO_HS", I, kR98 | kXml),
         Row(K::ManagementSet, "NAZEV_HS", T, kR98 | kXml),
-        Row(K::ManagementSet, "HOSP_ZP", I, kXml).Codes("ZPUSOB"),
+        Row(K::ManagementSet, "HOSP_ZP", I, kXml).Codes("ZPUSOB").Changes(C::Lost, kNoRur98),
         Row(K::ManagementSet, "OBMYTI", I, kR98 | kXml).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::ManagementSet, "OBN_DOBA", I, kR98 | kXml).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::ManagementSet, "MZD", I, kXml).R98("POD_MEL_DR").Changes(C::ZeroForEmpty, kIntegerZero),
-        Row(K::ManagementSet, "POC_PROR", I, kXml),
-        Row(K::ManagementSet, "POC_PROB", I, kXml),
-        Row(K::ManagementSet, "POC_MYTKLID", I, kXml),
+        Row(K::ManagementSet, "POC_PROR", I, kXml).Changes(C::Lost, kNoRur98),
+        Row(K::ManagementSet, "POC_PROB", I, kXml).Changes(C::Lost, kNoRur98),
+        Row(K::ManagementSet, "POC_MYTKLID", I, kXml).Changes(C::Lost, kNoRur98),
         Row(K::ManagementSet, "ODVOZ_TEZ", T, kR98 | kXml),
         Row(K::ManagementSet, "JdeDoSestavDTO", T).R98("SEST_DTO").Changes(C::Lost, kNoXml),
 

@@ -504,7 +504,9 @@ void TPorost::SetOLH_XML(const std::string& code)
     m_olh = code;
     TCiselMevra* sets = GetciselMevra();
     TOLHMN* managers = sets ? sets->GetOLHMN() : nullptr;
-    if (!managers)
+    // A stand that names no manager gives the unit none: a manager without a code would leave in the XML's
+    // list of managers as a row naming no one.
+    if (!managers || platform::Trim(code, " ").empty())
         return;
     if (auto* manager = dynamic_cast<TOLH*>(NovyPrvek(*managers, code)))
     {

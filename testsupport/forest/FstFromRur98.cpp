@@ -377,8 +377,9 @@ std::string WhatFstFilesCarry(const std::string& xml)
     for (const char* attribute : {" ETAT=\"", " ETAT_TV=\"", " ETAT_TO=\""})
         if (const std::size_t at = text.find(attribute); at != std::string::npos)
             text.erase(at, text.find('"', at + std::strlen(attribute)) + 1 - at);
-    // Whole elements the files have no place for, each with the line break after it.
-    for (const char* element : {"OP", "SCHU"})
+    // Whole elements the files have no place for, each with the line break after it. The managers (OLH) have a
+    // code list of their own, which the folder written above does not hold.
+    for (const char* element : {"OP", "SCHU", "OLH"})
     {
         const std::string open = std::string("<") + element + " ";
         const std::string close = std::string("</") + element + ">";

@@ -626,7 +626,8 @@ const PhsDifference kPhsDifferences[] = {
     {"MEL_DREV", "the file's MZD rows are built anew by the writer from the stands' management sets and site types, "
                  "not from the set's table: the set keeps the file's rules (PlanRoundTrip shows them come back)",
      [](const std::vector<std::string>&, const std::vector<std::string>& after) { return !after.empty(); }},
-    {"OLH", "the set holds the managers its stands name, by code; the file carries no manager's name",
+    {"OLH", "the managers come back by their codes, which the saver keeps in ICO_RC and numbers the rows in KOD; "
+            "the file carries no manager's name, licence or office",
      [](const std::vector<std::string>& before, const std::vector<std::string>& after) {
          return after.size() == before.size();
      }},
@@ -750,10 +751,9 @@ void FillEveryAttribute(testsupport::Rur98SetBuilder& set)
     }
 }
 
-/// The elements of the plan the XML carries, each of which the generated unit holds. A unit read from a Rur98 set
-/// writes no OLH rows: its stands name their managers by code.
-const char* const kPlanElements[] = {"LHC", "ODD", "DIL", "POR", "KAT", "PSK", "ETZ", "ZAL", "DRV",
-                                     "POS", "BZL", "JP",  "OP",  "OU1", "OU2", "HS",  "SCHU", "MZD"};
+/// The elements of the plan the XML carries, each of which the generated unit holds.
+const char* const kPlanElements[] = {"LHC", "ODD", "DIL", "POR", "KAT", "PSK", "ETZ", "ZAL",  "DRV", "POS",
+                                     "BZL", "JP",  "OP",  "OU1", "OU2", "HS",  "SCHU", "MZD", "OLH"};
 
 /// Whether the second file may hold another value than the first for the row: the value is lost in the set, or the
 /// set writes it anew from other values (so the first file's value, as the source stored it, does not return).
@@ -872,6 +872,95 @@ TEST_F(PlanRoundTrip, EveryAttributeOfTheTableComesBackOrItsRowSaysWhy)
               "");
 }
 
+/// The text with the attribute `name` of every start tag of `element` holding the value `value` answers for the
+/// tag's place among them; a tag without the attribute keeps none.
+std::string WithAttribute(std::string text, const std::string& element, const std::string& name,
+                          const std::function<std::string(int)>& value)
+{
+    const std::string open = "<" + element + " ";
+    const std::string attribute = " " + name + "=\"";
+    int index = 0;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+    {
+        const std::size_t end = text.find('>', at);
+        const std::size_t found = text.find(attribute, at);
+        if (found == std::string::npos || found > end)
+            continue;
+        const std::size_t from = found + attribute.size();
+        const std::size_t to = text.find('"', from);
+        text.replace(from, to - from, value(index++));
+    }
+    return text;
+}
+
+/// The attributes the plan's table names in the XML that a Rur98 set has no column of: a source set cannot give
+/// them a value of its own, so the file is given one before it goes into the empty set.
+bool OnlyInTheXml(const forest::plan::PlanAttribute& row)
+{
+    return !row.xml.empty() && row.rur98.empty() && !forest::plan::XmlElement(row.kind).empty();
+}
+
+/**
+ * The attributes only the XML names, each given a value of its own in every element of the file (whole numbers,
+ * reals and texts that no writer puts out by default), taken into an empty set and out again: each comes back, or
+ * its row names the rule that loses or changes it. A value lost with no rule to say so is a fault of the road.
+ */
+TEST_F(PlanRoundTrip, AttributesOnlyTheXmlNamesComeBackOrTheirRowSaysWhy)
+{
+    MakeFilledSource();
+    ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
+    std::string fed = testsupport::ReadBytes(folder / "lhc.xml");
+    int next = 0;
+    std::vector<const forest::plan::PlanAttribute*> rows;
+    for (const forest::plan::PlanAttribute& row : forest::plan::PlanAttributes())
+    {
+        if (!OnlyInTheXml(row))
+            continue;
+        rows.push_back(&row);
+        const std::string element(forest::plan::XmlElement(row.kind));
+        const int first = 11 + 10 * next++;
+        fed = WithAttribute(fed, element, row.xml, [&](int index) {
+            const int own = first + index % 7;
+            switch (row.type)
+            {
+            case forest::plan::ValueType::Integer:
+                return std::to_string(own);
+            case forest::plan::ValueType::Real:
+                return std::to_string(own) + ".25";
+            case forest::plan::ValueType::Text:
+            case forest::plan::ValueType::Lines:
+                break;
+            }
+            return std::to_string(own % 10);
+        });
+    }
+    ASSERT_FALSE(rows.empty());
+    {
+        std::ofstream file(folder / "fed.xml", std::ios::binary);
+        file << fed;
+    }
+    ThroughEmptySet("fed.xml");
+    const std::string again = testsupport::ReadBytes(folder / "again.xml");
+
+    std::vector<std::string> changed;
+    for (const forest::plan::PlanAttribute* row : rows)
+    {
+        const std::string element(forest::plan::XmlElement(row->kind));
+        const std::vector<std::string> was = forestplan_tests::Attribute(fed, element, row->xml);
+        const std::vector<std::string> is = forestplan_tests::Attribute(again, element, row->xml);
+        EXPECT_FALSE(was.empty()) << element << "@" << row->xml << " is not on the road";
+        if (was == is)
+            continue;
+        const std::string what = element + "@" + row->xml + ": " + ::testing::PrintToString(was) + " -> " +
+                                 ::testing::PrintToString(is);
+        if (row->change == forest::plan::RoundTripChange::None)
+            ADD_FAILURE() << "no rule of the row says why: " << what.substr(0, 400);
+        else
+            changed.push_back(what.substr(0, 200));
+    }
+    std::cout << "Changed on the road as their rows say: " << ::testing::PrintToString(changed) << "\n";
+}
+
 /// The rows of a code table beside a set, each its trimmed values of the columns the XML carries joined with "|".
 std::vector<std::string> CarriedRows(const testsupport::Rur98SetBuilder& set, const std::string& table)
 {
@@ -900,6 +989,8 @@ TEST_F(PlanRoundTrip, TheCodeTablesTheXmlCarriesComeBackIntoAnEmptySet)
     for (testsupport::Rur98Row& row : source.Rows("TAB_HS"))
         row.insert({{"OBMYTI", "110"}, {"OBN_DOBA", "20"}, {"POD_MEL_DR", "1"}, {"ODVOZ_TEZ", "2"}});
     source.Add("CisSCHU", {{"SCHU_KOD", "4"}, {"SCHU_NAZEV", "Lazne"}, {"SCHU_SML", "L"}, {"SCHU_POPIS", "Lazensky les"}});
+    // A manager no stand names (the stands name 1 to 3), listed first: the files list the managers by their codes.
+    source.Rows("OLH").insert(source.Rows("OLH").begin(), testsupport::Rur98Row{{"KOD", "9"}, {"POPIS", "Lesnik 9"}});
     source.Write();
     ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
     // The set's own management sets leave in the file: its plan folder has no file of them to take their place.
@@ -913,6 +1004,11 @@ TEST_F(PlanRoundTrip, TheCodeTablesTheXmlCarriesComeBackIntoAnEmptySet)
         EXPECT_FALSE(CarriedRows(source, table).empty()) << table;
         EXPECT_EQ(CarriedRows(target, table), CarriedRows(source, table)) << table;
     }
+    // The managers come back by their codes, also one no stand names.
+    const auto managers = [](const std::string& text) { return forestplan_tests::Attribute(text, "OLH", "OLH"); };
+    EXPECT_EQ(managers(testsupport::ReadBytes(folder / "lhc.xml")), (std::vector<std::string>{"1", "2", "3", "9"}));
+    EXPECT_EQ(managers(testsupport::ReadBytes(folder / "again.xml")), (std::vector<std::string>{"1", "2", "3", "9"}));
+    EXPECT_EQ(PhsRows(target, "OLH").size(), 4u);
     // The owners come back from the stands that name them, with their kind.
     const std::vector<std::string> owners = PhsRows(source, "MAJETKY");
     EXPECT_FALSE(PhsRows(target, "MAJETKY").empty());
