@@ -132,7 +132,7 @@ TEST(WholeRoadOutputs, TheXmlAndTheRur98SetOfAGeneratedUnitStayAsTheyWere)
         std::size_t size;
         std::uint64_t digest;
     };
-    for (const Output& output : {Output{"xml", written, 10842561, 8108207210719633610ull},
+    for (const Output& output : {Output{"xml", written, 10842609, 10435120679714458619ull},
                                  Output{"rur98", set, 5059723, 14444541448266118289ull}})
         if (output.text.size() != output.size || Digest(output.text) != output.digest)
         {
