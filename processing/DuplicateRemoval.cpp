@@ -29,6 +29,7 @@ constexpr kernel::PropInfo kAreasProperties[] = {
     kernel::Property<&TFreeDuplicateGeometryAreas::GetWithoutPrompt, &TFreeDuplicateGeometryAreas::SetWithoutPrompt>(
         "WithoutPrompt"),
     kernel::Property<&TFreeDuplicateGeometryAreas::GetParams, &TFreeDuplicateGeometryAreas::SetParams>("Params"),
+    kernel::ReadOnly<&TFreeDuplicateGeometryAreas::GetUnsolvable>("Unsolvable"),
 };
 
 constexpr kernel::PropInfo kPointsProperties[] = {
@@ -37,21 +38,24 @@ constexpr kernel::PropInfo kPointsProperties[] = {
     kernel::Property<&TFreeDuplicateGeometryPoints::GetParams, &TFreeDuplicateGeometryPoints::SetParams>("Params"),
     kernel::Property<&TFreeDuplicateGeometryPoints::GetTolerance, &TFreeDuplicateGeometryPoints::SetTolerance>(
         "Tolerance"),
+    kernel::ReadOnly<&TFreeDuplicateGeometryPoints::GetUnsolvable>("Unsolvable"),
 };
 
 constexpr const char* kNoInput = "Input není nastaven nebo není entitou";
 
 /**
  * The layer a tool removes duplicates from, with the geometry of its first object as `kindOf` sees it. Null when
- * there is nothing to do: no layer or objects of another kind (said in a warning unless the run is silent), or an
- * empty layer (said nothing).
+ * there is nothing to do: no layer or objects of another kind (the tool answers Error 1, said in a warning unless
+ * the run is silent, whose caller says it), or an empty layer (said nothing).
  */
 template <class KindOf>
 std::pair<TEntity*, TGeometry*> LayerToClean(TTool& tool, bool withoutPrompt, const char* otherKind, KindOf kindOf)
 {
+    tool.SetError(0);
     auto* layer = dynamic_cast<TEntity*>(tool.GetInput());
     if (!layer)
     {
+        tool.SetError(1);
         if (!withoutPrompt)
             platform::Notify().ShowWarning(tool.GetName() + kNoInput);
         return {};
@@ -61,6 +65,7 @@ std::pair<TEntity*, TGeometry*> LayerToClean(TTool& tool, bool withoutPrompt, co
     TGeometry* first = kindOf(layer->Get(0));
     if (!first)
     {
+        tool.SetError(1);
         if (!withoutPrompt)
             platform::Notify().ShowWarning(tool.GetName() + otherKind);
         return {};
@@ -252,6 +257,7 @@ std::string TFreeDuplicateGeometryAreas::NumberToPropertyName(int number)
 void TFreeDuplicateGeometryAreas::DoIt()
 {
     TTool::DoIt();
+    m_unsolvable = 0;
     auto areaOf = [](TElement* child) -> TGeometry* { return AreaOf(GeometryOf(child)); };
     // A plain variable, not a structured binding: the lambdas below capture the layer, and clang 14 cannot capture
     // a binding.
@@ -327,6 +333,7 @@ void TFreeDuplicateGeometryAreas::DoIt()
     }
 
     tree.reset();
+    m_unsolvable = marks.Unsolvable();
     SetProgressText("Rušení duplicit: " + std::to_string(external));
     if (!marks.FreeRemoved(*this, layer))
         return;
@@ -357,6 +364,7 @@ std::string TFreeDuplicateGeometryPoints::NumberToPropertyName(int number)
 void TFreeDuplicateGeometryPoints::DoIt()
 {
     TTool::DoIt();
+    m_unsolvable = 0;
     auto pointOrText = [](TElement* child) {
         TGeometry* geometry = GeometryOf(child);
         return geometry && (geometry->Is<TPointElement>() || geometry->Is<TTextElement>()) ? geometry : nullptr;
@@ -406,6 +414,7 @@ void TFreeDuplicateGeometryPoints::DoIt()
             });
     }
     tree.reset();
+    m_unsolvable = marks.Unsolvable();
     SetProgressText("Rušení duplicit: " + std::to_string(solvable));
     if (!marks.FreeRemoved(*this, layer))
         return;

@@ -2,6 +2,7 @@
 
 #include "kernel/TTool.h"
 
+#include <cstdint>
 #include <string>
 
 /**
@@ -35,7 +36,8 @@ private:
  * only when both agree in every property named by `Params` (a comma list; empty: any two agree); otherwise it is
  * counted as not solvable automatically and stays. A multi-part candidate only some of whose parts lie inside is
  * never removed. Candidates come from a quad tree of the layer ("LEVEL QT" while the run lasts). Unless
- * `WithoutPrompt` a box gives the counts; a layer whose first object has no area geometry is refused with a box.
+ * `WithoutPrompt` a box gives the counts; `Unsolvable` keeps the duplicates left for a silent caller to say. A
+ * layer whose first object has no area geometry is refused with `Error` 1 (and a box unless `WithoutPrompt`).
  */
 class TFreeDuplicateGeometryAreas : public TTool
 {
@@ -51,18 +53,22 @@ public:
     void SetWithoutPrompt(bool value) { m_withoutPrompt = value; }
     const std::string& GetParams() const { return m_params; }
     void SetParams(const std::string& value) { m_params = value; }
+    /// The duplicates of the last run that differ in `Params` and stay.
+    std::int32_t GetUnsolvable() const { return m_unsolvable; }
 
 private:
     bool m_down = false;
     bool m_withoutPrompt = false;
     std::string m_params;
+    std::int32_t m_unsolvable = 0;
 };
 
 /**
  * Removes the points or texts of a layer (the Input entity) whose reference point lies closer than `Tolerance`
  * (0 or less becomes 1.0, which stays) to that of an earlier object, when both agree in `Params` (as for areas);
  * the earliest of a cluster stays and an object already marked is never the base of a further comparison. Unless
- * `WithoutPrompt` a box gives the counts; a layer whose first object is no point or text is refused with a box.
+ * `WithoutPrompt` a box gives the counts; `Unsolvable` keeps the duplicates left. A layer whose first object is no
+ * point or text is refused with `Error` 1 (and a box unless `WithoutPrompt`).
  */
 class TFreeDuplicateGeometryPoints : public TTool
 {
@@ -78,6 +84,8 @@ public:
     void SetParams(const std::string& value) { m_params = value; }
     double GetTolerance() const { return m_tolerance; }
     void SetTolerance(double value) { m_tolerance = value; }
+    /// The duplicates of the last run that differ in `Params` and stay.
+    std::int32_t GetUnsolvable() const { return m_unsolvable; }
 
     /// The tolerance a run takes when none is set.
     static constexpr double kDefaultTolerance = 1.0;
@@ -86,4 +94,5 @@ private:
     bool m_withoutPrompt = false;
     std::string m_params;
     double m_tolerance = 0.0;
+    std::int32_t m_unsolvable = 0;
 };

@@ -107,15 +107,18 @@ void TSelectAreasBorders::SetOutput(TElement* output)
 void TSelectAreasBorders::DoIt()
 {
     TTool::DoIt();
+    SetError(0);
     TEntity* lines = m_lines.Get();
     TEntity* areas = m_areas.Get();
     if (IsEmpty(lines))
     {
+        SetError(1);
         platform::Notify().ShowWarning(m_comment + ": Vrstva linií není nastavena nebo je prázdná!");
         return;
     }
     if (IsEmpty(areas))
     {
+        SetError(1);
         platform::Notify().ShowWarning(m_comment + ": Vrstva ploch není nastavena nebo je prázdná!");
         return;
     }

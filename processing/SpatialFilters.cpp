@@ -130,18 +130,22 @@ TEntity* OutputFor(TTool& tool)
     return output;
 }
 
-/// The layer a filter cuts from: null when there is none (said in a warning) or it is empty (said nothing).
+/// The layer a filter cuts from: null when there is none (said in a warning, the tool answering Error 1) or it is
+/// empty (said nothing).
 TEntity* LayerToFilter(TTool& tool, const std::string& comment)
 {
+    tool.SetError(0);
     TElement* given = tool.GetInput();
     if (!given)
     {
+        tool.SetError(1);
         platform::Notify().ShowWarning(comment + " Chybí Input!");
         return nullptr;
     }
     auto* input = dynamic_cast<TEntity*>(given);
     if (!input)
     {
+        tool.SetError(1);
         platform::Notify().ShowWarning(comment + " Input není entita!");
         return nullptr;
     }
@@ -179,6 +183,7 @@ void TSelectGeometryElementsByAreas::DoIt()
     TEntity* areas = m_areas.Get();
     if (!areas)
     {
+        SetError(1);
         platform::Notify().ShowWarning(m_comment + "Chybí Plochy pro filtrování!");
         return;
     }

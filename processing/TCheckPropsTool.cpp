@@ -17,7 +17,7 @@ constexpr kernel::PropInfo kCheckPropsToolProperties[] = {
     kernel::Property<&TCheckPropsTool::GetMsgProp, &TCheckPropsTool::SetMsgProp>("MsgProp"),
 };
 
-constexpr const char* kConditionError = "Condition processing Error";
+constexpr const char* kConditionError = "Chyba při zpracování podmínky";
 constexpr const char* kEmptyCondition = "Podmínka neobsahuje žádný výraz.";
 
 } // namespace

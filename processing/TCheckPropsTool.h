@@ -25,7 +25,7 @@ enum TCheckPropsFailure : std::int32_t
  * (empty when the geometry lacks it); otherwise "?".
  *
  * A condition that cannot be compiled or evaluated, or that compiles to nothing, is a broken rule: the first time
- * it is met in a run the message "Condition processing Error", the condition and the fault is shown once; from
+ * it is met in a run the message "Chyba při zpracování podmínky", the condition and the fault is shown once; from
  * then on every test fails with code 1000 without marking any object, and the check answers HasFailedToRun, so a
  * run over a layer stops instead of passing every object. A new condition text, or a new run (PrepareRun), tries
  * again.

@@ -5,6 +5,8 @@
 
 #include "dunel/TDunelElement.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/Ref.h"
+#include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
 #include "testsupport/RecordingProcesses.h"
@@ -33,6 +35,25 @@ Answer KeepLayers()
 {
     return [](QWidget* modal) {
         ASSERT_NE(modal->findChild<QListWidget*>(), nullptr) << modal->windowTitle().toStdString();
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    };
+}
+
+/// The dialog of a check or a processing task: the layer typed into its first box, its other boxes and edits filled
+/// in order, OK.
+Answer Settings(std::string layer, std::vector<std::string> texts = {})
+{
+    return [layer, texts](QWidget* modal) {
+        const QList<QComboBox*> boxes = modal->findChildren<QComboBox*>();
+        ASSERT_FALSE(boxes.isEmpty()) << modal->windowTitle().toStdString();
+        boxes[0]->setCurrentText(QString::fromStdString(layer));
+        std::size_t next = 0;
+        for (QComboBox* box : boxes.mid(1))
+            if (next < texts.size())
+                box->setCurrentText(QString::fromStdString(texts[next++]));
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(edit->parent()) && next < texts.size())
+                edit->setText(QString::fromStdString(texts[next++]));
         QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
     };
 }
@@ -208,6 +229,89 @@ TEST_F(TaskFailuresSaid, TheRepairsSayWhatTheyRepaired)
         EXPECT_NE(Status().find("): opraveno "), std::string::npos) << Status();
         EXPECT_NE(Status().find(", po kontrole "), std::string::npos) << Status();
     }
+}
+
+TEST_F(TaskFailuresSaid, DuplicityOnALayerItsToolRefusesSaysSoInsteadOfNoneRemoved)
+{
+    program->Run("Lesní mapa", "Porostní mapa");
+    // The stand lines' first object left without its line, as Kontroly → Nulové linie leaves the objects it empties.
+    TEntity* lines = Layer("LIN_DET");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GT(lines->ElementsCount(), 1);
+    auto* first = dynamic_cast<TGeometryElement*>(lines->Get(0));
+    ASSERT_NE(first, nullptr);
+    first->SetGeometry(nullptr);
+    const int before = lines->ElementsCount();
+    program->answers.Then(Settings("LIN_DET", {""}));
+    program->tool->SetText("před úlohou");
+    Trigger("Zpracování", "Duplicity");
+    EXPECT_EQ(Status().rfind("Duplicity (LIN_DET) se nehledaly (chyba 1): ", 0), 0U) << Status();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Status()});
+    EXPECT_EQ(lines->ElementsCount(), before);
+}
+
+TEST_F(TaskFailuresSaid, ACheckThatCannotRunSaysSoInTheStatusLine)
+{
+    program->Run("Lesní mapa", "Porostní mapa");
+    // A condition that does not compile: the check's box says why, the line that it did not run.
+    program->answers.Then(Settings("Porostní skupiny", {"PLOCHA <<< (", ""}));
+    program->tool->SetText("před úlohou");
+    Trigger("Kontroly", "Podmínka");
+    EXPECT_EQ(Status().rfind("Kontrola atributů podmínkou (Porostní skupiny) neproběhla (chyba ", 0), 0U) << Status();
+    EXPECT_TRUE(BoxSays("Chyba při zpracování podmínky")) << ::testing::PrintToString(Boxes());
+
+    // A line layer with nothing in it: the first of the line and area checks stops, and the line says so.
+    auto* empty = kernel::NewElement<TPolyLineCollection>();
+    empty->SetName("Prázdné linie");
+    Data()->AddElement(empty);
+    program->answers.Then(Settings("Porostní skupiny", {"Prázdné linie"}));
+    program->tool->SetText("před úlohou");
+    Trigger("Kontroly", "Linie a plochy");
+    EXPECT_EQ(Status(), "Kontrola linií a ploch (Porostní skupiny) neproběhla (chyba -1, viz hlášení)");
+    EXPECT_TRUE(BoxSays("vrstva Lines není definována nebo je prázdná")) << ::testing::PrintToString(Boxes());
+}
+
+TEST_F(TaskFailuresSaid, ImportsOfAFileInAnotherFormatSayItWasNotRead)
+{
+    struct Case
+    {
+        const char* task;
+        const char* tool;
+        const char* file;
+        /// The status line's start after the file's path, and what the reader's box says.
+        const char* statusAfterFile;
+        const char* boxPart;
+    };
+    const Case cases[] = {
+        {"Katastr", "Import VGI", "dopis.vgi", " se nenačetl (chyba 1). Model parcel má parcel 0,", "dopis.vgi"},
+        {"Výstupy", "Import XML", "dopis.xml", " nebyl načten", "dopis.xml"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tool);
+        const std::string file = scene.temp / c.file;
+        std::ofstream(file) << "Toto je dopis, ne data.\n";
+        program->tool->SetOnSelectFileEvent(
+            [file](const std::string&, const std::string&, std::string& chosen, const std::string&) {
+                chosen = file;
+                return true;
+            });
+        program->tool->SetText("před úlohou");
+        Trigger(c.task, c.tool);
+        program->tool->SetOnSelectFileEvent(nullptr);
+        const std::string said = std::string(c.task) == "Katastr" ? std::string(c.tool) + ": soubor " + file
+                                                                    : "Výměnný formát LHP " + file;
+        EXPECT_EQ(Status().rfind(said + c.statusAfterFile, 0), 0U) << Status();
+        EXPECT_TRUE(BoxSays(c.boxPart)) << ::testing::PrintToString(Boxes());
+    }
+}
+
+TEST_F(TaskFailuresSaid, APointFromGpsThatIsOffSaysWhy)
+{
+    program->tool->SetText("před úlohou");
+    Trigger("Přístroje", "Bod z GPS");
+    EXPECT_EQ(Status(), "Bod z GPS nelze předat: GPS není zapnuto (Přístroje → GPS).");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Status()});
 }
 
 /// A task made to fail through what the user gives it: the root prepared, the answers to its dialogs, and what the

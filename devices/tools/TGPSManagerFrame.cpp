@@ -22,6 +22,7 @@ using F = TGPSManagerFrame;
 
 constexpr kernel::PropInfo kGpsManagerProperties[] = {
     kernel::Property<&F::GetRunning, &F::SetRunning>("Running"),
+    kernel::ReadOnly<&F::GetHasFix>("HasFix"),
     kernel::WriteOnly<&F::SetAction_Run>("Action_Run"),
     kernel::WriteOnly<&F::SetAction_Settings>("Action_Settings"),
     kernel::WriteOnly<&F::SetSendPoint>("SendPoint"),

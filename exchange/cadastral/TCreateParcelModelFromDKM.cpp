@@ -201,6 +201,7 @@ bool TCreateParcelModelFromDKM::ReadFile(const std::string& fileName)
     m_line.Reset();
     m_readingFile = fileName;
     m_row = 0;
+    m_records = 0;
     std::uintmax_t position = 0;
     std::uintmax_t shown = 0;
     std::string raw;
@@ -226,9 +227,14 @@ bool TCreateParcelModelFromDKM::ReadFile(const std::string& fileName)
     return true;
 }
 
-std::string TCreateParcelModelFromDKM::RefusalOfFileRead(const std::string&)
+std::string TCreateParcelModelFromDKM::RefusalOfFileRead(const std::string& fileName)
 {
-    return {};
+    // Read as a drawing, a letter gives an empty parcel model, which would pass for a cadastre without parcels.
+    if (m_records > 0)
+        return {};
+    return "Soubor " + fileName +
+           " neobsahuje data výměnného formátu grafických informací (VGI): nemá jediný záznam \"&\". Model parcel "
+           "zůstal beze změny.";
 }
 
 void TCreateParcelModelFromDKM::CheckCoordinates(double a, double b) const
@@ -331,6 +337,7 @@ void TCreateParcelModelFromDKM::ReadLine(const std::string& line)
     const std::string first = tokens.Next();
     if (first.size() >= 2 && first[0] == '&')
     {
+        ++m_records;
         FinishLine();
         switch (first[1])
         {

@@ -56,7 +56,7 @@ protected:
     /// ends the load with that message.
     bool ReadFile(const std::string& fileName);
     /// Asked after each file has been read whole: the message refusing it (a file that is not of the reader's
-    /// format), empty when it is taken. Nothing is refused here.
+    /// format), empty when it is taken. A file without a single record ("&" at a line's start) is refused here.
     virtual std::string RefusalOfFileRead(const std::string& fileName);
     /// Refuses a point that lies outside the model's range or is no number (the areas built from the lines could
     /// not be searched): throws, and the load ends with a message naming the file and row being read.
@@ -91,6 +91,7 @@ private:
     std::string m_fileName1;
     std::string m_readingFile; ///< the file ReadFile is reading, for messages
     std::uintmax_t m_row = 0;  ///< its row being read, from 1
+    std::uintmax_t m_records = 0; ///< its rows that are records of the format ("&" first)
     bool m_rCoord = false;
     platform::CodePage m_codePage = platform::CodePage::Windows1250;
 

@@ -333,6 +333,7 @@ void TLHC_XMLLoader::DoIt()
     m_text = nullptr;
     m_rings = 0;
     m_failedValues = 0;
+    m_planElements = 0;
     m_open.clear();
     SetOutput(nullptr);
     StartReading();
@@ -361,6 +362,8 @@ void TLHC_XMLLoader::DoIt()
     EndReading();
     if (m_failedValues > 0)
         FailValues(file);
+    else if (m_planElements == 0 && !m_test)
+        Refuse(file, "neobsahuje žádný prvek výměnného formátu LHP");
 }
 
 void TLHC_XMLLoader::FailValues(const std::string& file)
@@ -449,6 +452,8 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
     forest_sources::TOvr98* modul = m_prepared && unit == m_prepared->celek.get() ? m_prepared->modul.get() : nullptr;
     using forest::plan::ElementKind;
     const std::optional<ElementKind> kind = forest::plan::KindOfXmlElement(tag);
+    if (kind)
+        ++m_planElements;
     // Other areas are read under the model's name for them, which older files give their element too.
     static const std::string otherAreas = forest::plan::DesignationOf(ElementKind::OtherArea)->property;
     if (kind == ElementKind::OtherArea)

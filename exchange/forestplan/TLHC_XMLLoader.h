@@ -33,7 +33,9 @@ class Tgis_ParcelaCast;
  * keeps its texts, any other is decoded from Windows-1250, and references in values are replaced. A file nested
  * deeper than the tokenizer reads is refused with a message before anything of it is built (Error 1). A value of
  * the forest unit that its property refuses is said in a box naming element, attribute and value, and the reading
- * then answers Error 1: a unit being stored into a set does not reach it, the set keeps what it had.
+ * then answers Error 1: a unit being stored into a set does not reach it, the set keeps what it had. A file
+ * without a single element of the forest plan (a letter, another format) is refused likewise, after it was read,
+ * with Error 1 and a box naming it: an import of it would otherwise answer success with nothing read.
  *
  * Geometry (P, L, B) goes where the last element that knows about geometry put it: the current stand group, map
  * object, CES line or parcel part. An element nobody handles switches the geometry off, so its own P, L and B go
@@ -223,5 +225,7 @@ private:
     bool m_missingSubCompartment = false;
     /// Values of the forest unit refused in this run, each shown when it was.
     int m_failedValues = 0;
+    /// Elements of the forest plan met in this run: none, and the file is no forest-plan XML.
+    int m_planElements = 0;
     std::vector<std::string> m_open; ///< the tags of the elements open, outermost first
 };

@@ -188,8 +188,10 @@ TEST(TFreeDuplicateGeometryAreas, RefusesMissingInputAndLayersWithoutAreas)
     auto tool = RunOn<TFreeDuplicateGeometryAreas>(nullptr);
     auto points = Layer("Body");
     Object(Point(1, 1), {}, points.get());
+    EXPECT_EQ(tool->GetError(), 1);
     tool->SetInput(points.get());
     tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 1);
     EXPECT_EQ(points->ElementsCount(), 1);
     const std::string name = tool->GetName();
     EXPECT_EQ(environment.notifier->Texts(),
@@ -220,6 +222,8 @@ TEST(TFreeDuplicateGeometryPoints, PointsCloserThanTheToleranceGoTheDefaultToler
     EXPECT_EQ(layer->Get(1), apart);
     EXPECT_EQ(environment.notifier->Texts(),
               std::vector<std::string>{"Body Bylo odstraněno 1 duplicit - 1 nelze řešit automaticky."});
+    EXPECT_EQ(tool->GetUnsolvable(), 1);
+    EXPECT_EQ(tool->GetError(), 0);
 }
 
 TEST(TFreeDuplicateGeometryPoints, ALayerStartingWithALineIsRefused)
@@ -233,5 +237,17 @@ TEST(TFreeDuplicateGeometryPoints, ALayerStartingWithALineIsRefused)
     EXPECT_EQ(layer->ElementsCount(), 3);
     EXPECT_EQ(environment.notifier->Texts(),
               std::vector<std::string>{tool->GetName() + "Vrstva neobsahuje body nebo texty"});
+    EXPECT_EQ(tool->GetError(), 1);
     EXPECT_EQ(tool->NumberToPropertyName(2), "WithOutPrompt");
+
+    // Silent, the refusal is the caller's to say: no box, but the error stands, and a good layer clears it.
+    environment.notifier->Clear();
+    tool->SetWithoutPrompt(true);
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 1);
+    EXPECT_EQ(environment.notifier->Texts(), std::vector<std::string>{});
+    kernel::Free(layer->Get(0));
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+    EXPECT_EQ(layer->ElementsCount(), 1);
 }

@@ -104,14 +104,19 @@ TEST(TSelectAreasBorders, ReplacingTheOutputFreesThePreviousOneAndMissingLayersA
     tool->SetComment("Hranice");
     tool->SetAreas(stands.areas.get());
     tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 1);
     auto empty = Layer("prázdná");
     tool->SetLines(stands.lines.get());
     tool->SetAreas(empty.get());
     tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 1);
     EXPECT_EQ((*stands.environment.notifier).Texts(),
               (std::vector<std::string>{"Hranice: Vrstva linií není nastavena nebo je prázdná!",
                                         "Hranice: Vrstva ploch není nastavena nebo je prázdná!"}));
     EXPECT_EQ(tool->GetOutput(), nullptr);
+    tool->SetAreas(stands.areas.get());
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0) << "a run over both layers clears the error of the one before";
 
     auto* first = kernel::NewElement<TOwnerEntity>();
     tool->SetOutput(first);

@@ -85,10 +85,12 @@ TEST(TSelectGeometryElementsByAreas, MissingOrWrongInputsAreSaidAndEmptyLayersEn
     {
         TElement* input;
         TEntity* areas;
+        /// A case said in a box answers an error; an empty layer or empty areas leave nothing to select.
+        std::int32_t error;
     };
     const Case cases[] = {
-        {nullptr, filters.get()}, {notAnEntity.get(), filters.get()}, {layer.get(), nullptr},
-        {empty.get(), nullptr},   {layer.get(), empty.get()},
+        {nullptr, filters.get(), 1}, {notAnEntity.get(), filters.get(), 1}, {layer.get(), nullptr, 1},
+        {empty.get(), nullptr, 0},   {layer.get(), empty.get(), 0},
     };
     for (const Case& c : cases)
     {
@@ -98,6 +100,7 @@ TEST(TSelectGeometryElementsByAreas, MissingOrWrongInputsAreSaidAndEmptyLayersEn
         tool->SetAreas(c.areas);
         tool->DoIt();
         EXPECT_EQ(tool->GetOutput(), nullptr);
+        EXPECT_EQ(tool->GetError(), c.error);
     }
     EXPECT_EQ((*environment.notifier).Texts(),
               (std::vector<std::string>{"Filtr: Chybí Input!", "Filtr: Input není entita!",

@@ -487,7 +487,7 @@ TEST(TCheckAndCreateErrorElements, ABrokenConditionStopsTheRunWithOneMessage)
 
         const std::vector<std::string> shown = checking.environment.notifier->Texts();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].rfind("Condition processing Error\r\n" + std::string(condition) + "\r\n", 0), 0u)
+        EXPECT_EQ(shown[0].rfind("Chyba při zpracování podmínky\r\n" + std::string(condition) + "\r\n", 0), 0u)
             << shown[0];
         EXPECT_EQ(props->GetError(), 1000);
         EXPECT_EQ(checking.technology->GetError(), 1000);

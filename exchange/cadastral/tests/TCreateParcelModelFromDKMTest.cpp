@@ -241,3 +241,22 @@ TEST_F(TCreateParcelModelFromDKMTest, AReadErrorInTheSecondFileLeavesTheModelAsI
     EXPECT_EQ(PartsByParcel().size(), 1u);
     EXPECT_EQ(linPar->ElementsCount(), lines);
 }
+
+TEST_F(TCreateParcelModelFromDKMTest, AFileWithoutARecordIsRefusedAndTheModelStaysAsItWas)
+{
+    ASSERT_EQ(Run(WriteFile("earlier.vgi", VgiWriter::TwoParcels().Bytes()))->GetError(), 0);
+    const std::multiset<std::string> before = ModelContents();
+
+    // A letter, and a second file that is one, after a good first file: each is refused by name, nothing stays.
+    const std::string letter = WriteFile("dopis.vgi", "Toto je dopis,\r\nne výkres.\r\n");
+    for (const auto& [first, second] : {std::pair{letter, std::string()},
+                                        std::pair{WriteFile("a.vgi", VgiWriter::TwoParcels().Bytes()), letter}})
+    {
+        auto tool = Run(first, second);
+        EXPECT_EQ(tool->GetError(), 1);
+        EXPECT_EQ(notifier->Texts().back(),
+                  "Soubor " + letter + " neobsahuje data výměnného formátu grafických informací (VGI): nemá jediný "
+                                       "záznam \"&\". Model parcel zůstal beze změny.");
+        EXPECT_EQ(ModelContents(), before);
+    }
+}

@@ -593,6 +593,26 @@ TEST_F(TLHC_XMLLoader, MissingFileIsReported)
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Soubor " + folder / "none.xml" + " neexistuje"});
 }
 
+TEST_F(TLHC_XMLLoader, AFileWithoutAnElementOfThePlanIsRefusedByName)
+{
+    // A letter, and markup of another format: no element the plan knows, so nothing was read.
+    for (const char* text : {"Toto je dopis, ne data.\n", "<?xml version=\"1.0\"?><html><body>Dopis</body></html>"})
+    {
+        SCOPED_TRACE(text);
+        notifier->Clear();
+        Read(text, "dopis.xml");
+        EXPECT_EQ(reader->GetError(), 1);
+        EXPECT_EQ(notifier->Texts(),
+                  std::vector<std::string>{"Soubor " + (folder / "dopis.xml") +
+                                           " nelze načíst: neobsahuje žádný prvek výměnného formátu LHP."});
+    }
+    // A file of the plan clears the error of the one before.
+    notifier->Clear();
+    Read("<DATAISLH><LHC LHC_KOD=\"7\"/></DATAISLH>");
+    EXPECT_EQ(reader->GetError(), 0);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{});
+}
+
 TEST_F(TLHC_XMLLoader, ElementsBuildTheForestUnit)
 {
     reader->SetLesniCelek(readUnit.get());
