@@ -192,12 +192,18 @@ void TCreateModelFromLayer::CopyAttributes(TElement& source, TElement& target, T
     }
 }
 
+void TCreateModelFromLayer::SayTargetMissing(const char* missingTarget)
+{
+    m_targetMissing = true;
+    platform::Notify().ShowError(m_comment + missingTarget);
+}
+
 void TCreateModelFromLayer::CopyPointsAs(const kernel::ElementClass& pointClass, TStringListElement& model)
 {
     TEntity* layer = GetPointsLayer();
     if (!layer)
     {
-        platform::Notify().ShowInformation(m_comment + kNoPointsLayer);
+        SayTargetMissing(kNoPointsLayer);
         return;
     }
     TEntity* points = WorkCollection("PNT", TPointCollection::StaticClass());
@@ -268,7 +274,7 @@ bool TCreateModelFromLayer::TransferLines()
     TEntity* layer = GetLinesLayer();
     if (!layer)
     {
-        platform::Notify().ShowInformation(GetComment() + kNoLinesLayer);
+        SayTargetMissing(kNoLinesLayer);
         return true;
     }
     if (GetNoLineTransferModel())
@@ -318,6 +324,7 @@ void TCreateModelFromLayer::DoIt()
     TTool::DoIt();
     m_reportedLinks.clear();
     m_notReadWhole = false;
+    m_targetMissing = false;
     StartProgress(m_comment, 0, 0);
     // The progress window closes however the run ends: left open, it stayed on the screen after the work was done.
     struct ProgressEnd
@@ -345,6 +352,9 @@ void TCreateModelFromLayer::DoIt()
         // refused are said once, and the run answers that the model is not whole.
         kernel::PropertyRefusals refusals;
         TransferData();
+        // A kind left in the work entity for want of its layer: the model lacks all of it.
+        if (GetError() == 0 && m_targetMissing)
+            SetError(kTargetLayerMissing);
         if (refusals.Count() > 0)
         {
             if (GetError() == 0)
@@ -466,7 +476,7 @@ void TCreateModelFromLayer::TransferKind(const char* layerName, const kernel::El
         return;
     if (!target)
     {
-        platform::Notify().ShowInformation(m_comment + missingTarget);
+        SayTargetMissing(missingTarget);
         return;
     }
     TransferCollection(static_cast<TGeometryElementCollection*>(first), target, groupModels, noGroupModels, plainModel,
@@ -482,7 +492,7 @@ void TCreateModelFromLayer::TransferTexts()
     TEntity* target = m_textsLayer.Get();
     if (!target)
     {
-        platform::Notify().ShowInformation(m_comment + kNoTextsLayer);
+        SayTargetMissing(kNoTextsLayer);
         return;
     }
     target->AddAllFrom(first);

@@ -31,7 +31,9 @@ class TStringElement;
  * property holds an element is skipped with one protocol line per item and run, since layer text names no element.
  *
  * Errors: `Error` 1 without `DataModel`, without a model script, or when nothing was read (one protocol line);
- * a missing target layer of a kind that was read gives a box and the other kinds still move. Values the target
+ * a missing target layer of a kind that was read gives an error box naming the kind, the other kinds still move and
+ * the run answers `Error` kTargetLayerMissing (unless the builder's own step failed first), since the elements of
+ * that kind were left behind. Values the target
  * properties refuse (a word where a number belongs) keep the target's value; the transfer goes on and ends with one
  * error box naming the first and how many there were, and `Error` kValuesRefused. A layer's reader that read its
  * file only in part has said why in its own box: what was read still moves into the target layers, and `Error` is
@@ -49,6 +51,9 @@ public:
     /// A layer was read only in part (its reader's box said why); what was read has moved. Above the builders' own
     /// errors (TCreateForestModel's 3 and 4).
     static constexpr std::int32_t kLayerNotReadWhole = 5;
+    /// A kind that was read had no target layer (its box said which): its elements did not move, the others did.
+    /// Before values refused and a layer read in part, which say less about what the model lacks.
+    static constexpr std::int32_t kTargetLayerMissing = 6;
 
     // --- Virtual slots added by the builder, in slot order ---
     /// The layer list to a model script (through TModelScriptCreator).
@@ -146,6 +151,9 @@ protected:
     /// The line pass of the builders of areas: the "LIN" collection's lines move into `LinesLayer`, through
     /// `LineTransferModel` when it has items (a box without `LinesLayer`); false when there is no "LIN" collection.
     bool TransferLines();
+    /// Shows the error box of a kind without its target layer (`missingTarget` follows `Comment`); the run answers
+    /// kTargetLayerMissing unless an earlier error stands.
+    void SayTargetMissing(const char* missingTarget);
     /// Makes `work` the work entity (a child of the tool) in place of one read by `LoadData`.
     void AdoptWorkEntity(TRectEntity* work);
 
@@ -185,6 +193,8 @@ private:
     kernel::Ref<TModelScript> m_modelScript;
     /// The last LoadData's layer reader answered an error: the work entity lacks part of a layer.
     bool m_notReadWhole = false;
+    /// A kind of this run found no target layer and stayed in the work entity.
+    bool m_targetMissing = false;
     /// The link items reported in this run, so each is said once.
     std::set<const TStringElement*> m_reportedLinks;
 };

@@ -73,7 +73,7 @@ void TCreateSRFModel::TransferData()
     }
     TStringListElement* model = GetTransferModel();
     if (TEntity* layer = GetAreasLayer(); !layer)
-        platform::Notify().ShowInformation(GetComment() + kNoAreasLayer);
+        SayTargetMissing(kNoAreasLayer);
     else if (TEntity* areas = WorkCollection("ARE", TAreaCollection::StaticClass()))
         ForEachGeometryElement(*areas, [&](TGeometryElement& element) {
             if (element.GetGroup() != m_areasGroup)
@@ -222,7 +222,7 @@ void TCreateREV::TransferData()
     TEntity* layer = GetAreasLayer();
     if (!layer)
     {
-        platform::Notify().ShowInformation(GetComment() + kNoAreasLayer);
+        SayTargetMissing(kNoAreasLayer);
         return;
     }
     TStringListElement* model = GetTransferModel();

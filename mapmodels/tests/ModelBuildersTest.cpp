@@ -835,6 +835,8 @@ TEST(TCreateSRFModel, AMissingLayerIsReportedAndAnEmptyWorkEntityProtocolled)
     world.tool->DoIt();
     EXPECT_EQ(world.notifier->Texts(), std::vector<std::string>{"Test: Není nastavena entita pro body"});
     EXPECT_EQ(world.areasLayer->ElementsCount(), 1) << "the other kind is still built";
+    // The builder's own step ends well, yet the points stayed behind: the run answers that.
+    EXPECT_EQ(world.tool->GetError(), TCreateModelFromLayer::kTargetLayerMissing);
 
     LayerWorld<TTestSRFBuilder> empty;
     empty.tool->DoIt();

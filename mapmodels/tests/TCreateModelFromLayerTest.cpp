@@ -345,12 +345,13 @@ TEST(TCreateModelFromLayer, FailuresLeaveTheLayersAndSayWhy)
         EXPECT_EQ(builder.lines_->ElementsCount(), 0);
     }
     {
-        // A missing target: a box for that kind, the other kinds still move.
+        // A missing target: a box for that kind, the other kinds still move, and the run is a failure: the lines
+        // never reached the model.
         WriteBlock(world, "A", {{605000, 1105000}, {609000, 1101000}});
         Builder builder(world, {"LIN=A.BLK", "PNT=A.BLK"});
         builder.tool->SetLinesLayer(nullptr);
         builder.tool->DoIt();
-        EXPECT_EQ(builder.tool->GetError(), 0);
+        EXPECT_EQ(builder.tool->GetError(), TCreateModelFromLayer::kTargetLayerMissing);
         EXPECT_EQ(boxes->Texts(), std::vector<std::string>{"Test: Není nastavena entita pro linie"});
         EXPECT_EQ(builder.points->ElementsCount(), 2);
     }
