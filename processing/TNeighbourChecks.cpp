@@ -8,6 +8,8 @@
 #include "linenet/TQTreeTopLin.h"
 #include "outside/interpret/TInterpretLayer.h"
 #include "platform/Exception.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "processing/MeasureText.h"
 #include "processing/TIntegerPropertyFilter.h"
 #include "space/TGeometry.h"
@@ -133,7 +135,7 @@ void TCheckPolyLineOverlay::PrepareRun()
 
 std::int32_t TCheckPolyLineOverlay::GetFailureCode()
 {
-    return chk_PolyLineOverlay + GetState();
+    return m_notCompared ? chk_PolyLineNotCompared : chk_PolyLineOverlay + GetState();
 }
 
 std::string TCheckPolyLineOverlay::ValueText()
@@ -146,9 +148,28 @@ std::string TCheckPolyLineOverlay::GetErrorMsg()
     return GetError() > 0 ? "Překryv linií, souřadnice " + GetPositionText() : std::string();
 }
 
+bool TCheckPolyLineOverlay::ComparisonFailed(TPolyLineElement& line, const std::string& failure)
+{
+    m_notCompared = true;
+    SetState(0);
+    // The comparator's text names the copy it was given, which has no number: the reason alone follows our own
+    // naming of the object.
+    const std::size_t reason = failure.find(": ");
+    const std::string number = TestInput() ? TestInput()->GetPropertyStringByName("Cislo") : std::string();
+    platform::Notify().ShowError("Kontrola překryvů linií neproběhla: linii " +
+                                 (number.empty() ? std::string() : "č. " + number + " ") + "na souřadnicích " +
+                                 processing::PlaceText(line.GetRefX(), line.GetRefY()) +
+                                 " nelze porovnat s liniemi před ní (" +
+                                 (reason == std::string::npos ? failure : failure.substr(reason + 2)) + ").");
+    SetError(chk_PolyLineNotCompared);
+    FailRun();
+    return false;
+}
+
 bool TCheckPolyLineOverlay::Test()
 {
     SetError(0);
+    m_notCompared = false;
     auto* line = dynamic_cast<TPolyLineElement*>(InputGeometry());
     if (!line)
         return true;
@@ -164,6 +185,12 @@ bool TCheckPolyLineOverlay::Test()
         comparator->DoIt();
         kernel::ElementPtr<TElement> output(comparator->GetOutput());
         comparator->SetOutput(nullptr);
+        if (comparator->GetError() != 0)
+        {
+            // Without its list the line would read as swallowed by the others: a fault nobody made.
+            kernel::Free(copy);
+            return ComparisonFailed(*line, comparator->GetFailure());
+        }
         const auto* segments = dynamic_cast<const TLinesAbscEntity*>(output.get());
         if (!segments || segments->ElementsCount() == 0)
             state = 3;

@@ -8,6 +8,7 @@
 
 class TEntity;
 class TIntegerPropertyFilter;
+class TPolyLineElement;
 class TQTreeTopLin;
 class TRectEntityQTree;
 
@@ -16,6 +17,7 @@ enum TNeighbourCheckFailure : std::int32_t
 {
     chk_PolyLineOverlay = 5020, ///< + State: 1 the line changes when joined to the earlier ones, 2 it vanishes
                                 ///< into another line, 3 nothing of it is left
+    chk_PolyLineNotCompared = 5029, ///< the line could not be compared with the earlier ones: the check did not run
     chk_PointDistance = 6020,   ///< + 1: a point too close to another point, to a line, or (InTolerance) on none
 };
 
@@ -24,7 +26,9 @@ enum TNeighbourCheckFailure : std::int32_t
  * the check's tree by the line comparator, then joins the tree. State 3 when nothing of the line is left, 2 when
  * the comparison no longer begins with the line, 1 when joining would add or delete a segment, else 0 (passed).
  * A fault is reported at the line's reference point. So the first line always passes, and of two lines sharing a
- * stretch the later one is reported. Checks called one by one keep comparing with everything before; a run over a
+ * stretch the later one is reported. A comparison that fails says so in one error box naming the line and its
+ * place, marks nothing and answers `Error` chk_PolyLineNotCompared with HasFailedToRun, so a run over a layer stops
+ * with that error instead of passing the line, or taking it for an overlay, on a comparison never made. Checks called one by one keep comparing with everything before; a run over a
  * layer (TCheckAndCreateErrorElements, through PrepareRun) starts afresh, so a kept check run again over the same
  * layer does not take every line for a copy of itself.
  *
@@ -40,7 +44,7 @@ public:
     TCheckPolyLineOverlay();
     ~TCheckPolyLineOverlay() override;
 
-    /// chk_PolyLineOverlay + State.
+    /// chk_PolyLineOverlay + State; chk_PolyLineNotCompared after a comparison that failed.
     std::int32_t GetFailureCode() override;
     /// " sour:" position text while Error is above 0.
     std::string GetErrorMsg() override;
@@ -58,8 +62,13 @@ public:
     void SetTolerance(double value) { m_tolerance = value; }
 
 private:
+    /// Says why the line could not be compared and makes the test a failure to run.
+    bool ComparisonFailed(TPolyLineElement& line, const std::string& failure);
+
     kernel::ElementPtr<TQTreeTopLin> m_tree;
     double m_tolerance = 0.0;
+    /// The last test could not compare its line.
+    bool m_notCompared = false;
 };
 
 /**

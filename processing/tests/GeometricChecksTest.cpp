@@ -7,7 +7,9 @@
 #include "graphics/PlaneGeometry.h"
 #include "kernel/NumberText.h"
 #include "kernel/PictureFormat.h"
+#include "linenet/TQTreeTopLin.h"
 #include "outside/interpret/TInterpretLayer.h"
+#include "platform/Exception.h"
 #include "space/TGeometryElementCollection.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +375,63 @@ TEST(TCheckPolyLineOverlay, TheFirstLinePassesALineSharingAStretchWithAnEarlierO
     EXPECT_EQ(firstLine->GetCoordsCount(), 3);
     EXPECT_EQ(line->GetCoordsCount(), 3);
     EXPECT_EQ(line->GetX(0), 5);
+}
+
+namespace {
+
+/// A line of the check's tree whose vertices cannot be read while armed, so that comparing with it fails.
+class TUncomparableLine : public TPolyLineElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TUncomparableLine)
+public:
+    bool armed = false;
+    T2DCoordinate* GetCoordElement(int index) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElement(index);
+    }
+    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElements(from, count, out);
+    }
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TUncomparableLine, TPolyLineElement);
+
+} // namespace
+
+TEST(TCheckPolyLineOverlay, AComparisonThatFailsStopsTheCheckWithOneBoxAndMarksNoOverlay)
+{
+    // Before, the line came back without a segment list and was marked as swallowed by another (State 3).
+    CheckEnvironment environment;
+    auto layer = Layer("Linie");
+    auto* first = Object(Line({{0, 0}, {10, 0}}), {}, layer.get());
+    auto* near = Object(Line({{5, 0.005}, {5, 10}}), {{"Cislo", "42"}}, layer.get());
+    auto check = kernel::MakeElement<TCheckPolyLineOverlay>();
+    check->SetTolerance(0.01);
+    RunOn(*check, first);
+    ASSERT_EQ(check->GetError(), 0);
+    auto* broken = NewChain<TUncomparableLine>({{4, 0}, {6, 0}, {6, 1}});
+    check->GetQTree()->Extend(broken);
+    broken->armed = true;
+
+    RunOn(*check, near);
+    EXPECT_EQ(check->GetError(), chk_PolyLineNotCompared);
+    EXPECT_TRUE(check->HasFailedToRun());
+    EXPECT_TRUE(ErrorsIn(check->FindErrors()).empty()) << "no overlay is invented for the line";
+    EXPECT_EQ(environment.notifier->Texts(),
+              std::vector<std::string>{"Kontrola překryvů linií neproběhla: linii č. 42 na souřadnicích [5,00; "
+                                       "0,01] nelze porovnat s liniemi před ní (Vadná linie)."});
+
+    // Once the tree reads again the check runs as before: the failure was this comparison's only.
+    broken->armed = false;
+    RunOn(*check, Object(Line({{0, 50}, {10, 60}}), {}, layer.get()));
+    EXPECT_EQ(check->GetError(), 0);
+    EXPECT_FALSE(check->HasFailedToRun());
 }
 
 // --- Running again over a layer ---
