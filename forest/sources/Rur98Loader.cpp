@@ -418,7 +418,8 @@ void Rur98Loading::Bezlesi(TPorost& porost)
     });
 }
 
-void Rur98Loading::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, const char* layout, const char* chyba)
+void Rur98Loading::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, const char* layout,
+                              const char* chyba)
 {
     if (set == nullptr)
         return;
@@ -562,8 +563,7 @@ void Rur98Loading::Zalesneni(TEtaz& etaz)
     RadkyDoMnoziny(
         *set, zal, [&](Table& radek) { return Text(radek, drevina); },
         [&](const std::string& kod) {
-            return CeleOznaceni(etaz) + kod + " vyskytuje se duplicitní drevina k zalesnění." +
-                   VazbaId(zal, " vazba=");
+            return CeleOznaceni(etaz) + kod + " vyskytuje se duplicitní drevina k zalesnění." + VazbaId(zal, " vazba=");
         },
         [&](TElement& zalesneni, const std::string&) {
             Vazby(zalesneni, zal);
@@ -601,8 +601,7 @@ Rur98Loading::Navrhy Rur98Loading::Index(Table& view, const Radky& radky)
             if (field == nullptr && volitelne[i])
                 navrh.hodnoty.push_back(Zadna(*radky[i]));
             else
-                navrh.hodnoty.push_back(
-                    Hodnota(field != nullptr ? *field : view.FieldByName(column), radky[i]->type));
+                navrh.hodnoty.push_back(Hodnota(field != nullptr ? *field : view.FieldByName(column), radky[i]->type));
         }
         navrh.plocha = view.FieldByName("N_Plocha").AsFloat() > 0.001;
         navrhy[std::string(platform::Trim(Text(view, "N_Zkratka_Dreviny"), " "))].push_back(navrh);
@@ -788,8 +787,8 @@ void NactiLHC_DB98(TLHC& hlavicka, TOvr98& modul)
         else
             Nastav(hlavicka, row->property, value);
     }
-    // The header's numbers up to the first optional column: a missing column ends the step, and the numbers after
-    // it keep their values.
+    // The header's numbers up to the first optional column: a column an older set lacks leaves its number as it
+    // was, and only it.
     std::size_t cisla = 0;
     while (cisla < rows.later.size() && !volitelny(*rows.later[cisla]))
         ++cisla;
@@ -800,7 +799,7 @@ void NactiLHC_DB98(TLHC& hlavicka, TOvr98& modul)
             continue;
         Field* field = lhc.FindField(plan::ColumnOf(row.rur98));
         if (field == nullptr)
-            break;
+            continue;
         Nastav(hlavicka, row.property, field->AsString());
     }
     // A set without the column keeps no outlines: its unit is a plan.

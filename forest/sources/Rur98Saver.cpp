@@ -24,8 +24,8 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -419,8 +419,8 @@ void Ukladani::Etaz(TEtaz& etaz)
         // A storey left out would take its species and proposals with it: the save fails whole, as for a species.
         if (table.State() != DataSetState::dsBrowse)
             table.Cancel();
-        throw platform::db::DbError("etáž " + Cti(etaz, "CeleOznaceni") + " nelze uložit do tabulky ETAZ: " +
-                                    Pricina(failure));
+        throw platform::db::DbError("etáž " + Cti(etaz, "CeleOznaceni") +
+                                    " nelze uložit do tabulky ETAZ: " + Pricina(failure));
     }
     m_modul.NastavRozsahyNavrhu();
 
@@ -478,8 +478,8 @@ void Ukladani::Etaz(TEtaz& etaz)
             if (navrh.State() != DataSetState::dsBrowse)
                 navrh.Cancel();
             throw platform::db::DbError("zalesnění " + Cti(zalesneni, "ZAL_DR") + " etáže " +
-                                        Cti(etaz, "CeleOznaceni") + " nelze uložit do tabulky NAVRH: " +
-                                        Pricina(failure));
+                                        Cti(etaz, "CeleOznaceni") +
+                                        " nelze uložit do tabulky NAVRH: " + Pricina(failure));
         }
     });
 }
@@ -676,12 +676,13 @@ void UlozLHC_DB98(TLHC& hlavicka, TOvr98& modul)
     const rur98::HeaderRows rows = rur98::UnitHeaderRows();
     for (const plan::PlanAttribute* row : rows.always)
         lhc.FieldByName(plan::ColumnOf(row->rur98)).SetAsString(Cti(hlavicka, row->property));
-    // A column an older set lacks ends the step: the columns after it keep what they hold.
+    // A column an older set lacks is left out, and only it: the columns after it (LHO, which the save added above,
+    // among them) take the unit's values, else they would keep stale ones or lose the unit's.
     for (const plan::PlanAttribute* row : rows.later)
     {
         platform::db::Field* field = lhc.FindField(plan::ColumnOf(row->rur98));
         if (field == nullptr)
-            break;
+            continue;
         if (row->type == plan::ValueType::Real)
             field->SetAsFloat(Realne(hlavicka, row->property));
         else

@@ -433,7 +433,8 @@ TEST_F(NactiLHC_DB98, OptionalColumnsOfTheHeader)
     forest_sources::NactiLHC_DB98(*header, module);
     EXPECT_EQ(GetPropStringByName(header.get(), "LHO"), "N");
     EXPECT_EQ(GetPropStringByName(header.get(), "ETAT_TO"), "500");
-    EXPECT_EQ(GetPropStringByName(header.get(), "ETAT"), "0") << "the step ends at the missing ETAT_TV";
+    // Only the missing ETAT_TV is left out: the step once ended there, so ETAT read 0 and a save wrote the 0 back.
+    EXPECT_EQ(GetPropStringByName(header.get(), "ETAT"), "900");
     EXPECT_EQ(GetPropStringByName(header.get(), "PUVOD_DAT"), "RUR 98");
     EXPECT_EQ(GetPropStringByName(header.get(), "LHC_NAZ"), "Celek");
 }

@@ -281,10 +281,10 @@ TEtaz& OneStorey(TOddeleni& oddeleni)
     return *dynamic_cast<TEtaz*>(skupina->GetEtazMN()->GetAktualniPrvek());
 }
 
-TEST_F(UlozOddeleni_DB98, HeaderOfAnOlderSetEndsAtItsFirstMissingColumn)
+TEST_F(UlozOddeleni_DB98, HeaderOfAnOlderSetLacksOnlyTheColumnsItHasNot)
 {
-    // The header's columns from the felling cut on are written in one order and the first one a set lacks ends
-    // the step: what an older set gets depends on that order (LHO, which the saver adds, comes last).
+    // A column an older set lacks is left out, and only it: the columns after it take the unit's values (they
+    // ended the step before, so those columns kept stale values and LHO, which the saver adds, was never written).
     struct Case
     {
         const char* dropped;
@@ -292,10 +292,10 @@ TEST_F(UlozOddeleni_DB98, HeaderOfAnOlderSetEndsAtItsFirstMissingColumn)
     };
     const Case cases[] = {
         {"", {{"ETAT", "900"}, {"LHC_IND_TO", "6"}, {"LHC_IND_TV", "7"}, {"LHC_KOD_ID", "3"}, {"LHO", "A"}}},
-        {"LHP_NEZDAR", {{"ETAT", "900"}, {"LHP_Z_LIC", "Z1"}, {"KU_DATUM", ""}, {"LHC_IND_TO", ""}, {"LHO", ""}}},
-        {"LHC_IND_TO", {{"KU_DATUM", "2001"}, {"LHC_IND_TV", ""}, {"LHC_KOD_ID", ""}}},
-        {"LHC_IND_TV", {{"LHC_IND_TO", "6"}, {"LHC_KOD_ID", ""}, {"LHO", ""}}},
-        {"LHC_KOD_ID", {{"LHC_IND_TO", "6"}, {"LHC_IND_TV", "7"}, {"LHO", ""}}},
+        {"LHP_NEZDAR", {{"ETAT", "900"}, {"LHP_Z_LIC", "Z1"}, {"KU_DATUM", "2001"}, {"LHC_IND_TO", "6"}, {"LHO", "A"}}},
+        {"LHC_IND_TO", {{"KU_DATUM", "2001"}, {"LHC_IND_TV", "7"}, {"LHC_KOD_ID", "3"}, {"LHO", "A"}}},
+        {"LHC_IND_TV", {{"LHC_IND_TO", "6"}, {"LHC_KOD_ID", "3"}, {"LHO", "A"}}},
+        {"LHC_KOD_ID", {{"LHC_IND_TO", "6"}, {"LHC_IND_TV", "7"}, {"LHO", "A"}}},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -306,9 +306,14 @@ TEST_F(UlozOddeleni_DB98, HeaderOfAnOlderSetEndsAtItsFirstMissingColumn)
             target.Drop("LHC", c.dropped);
         forest_sources::TOvr98& module = Open(target);
         auto header = kernel::MakeElement<TLHC>();
-        for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{
-                 {"LHC_NAZ", "Starsi"}, {"ETAT", "900"}, {"LHP_Z_LIC", "Z1"}, {"KU_DATUM", "2001"},
-                 {"LHC_IND_TO", "6"}, {"LHC_IND_TV", "7"}, {"LHC_KOD_ID", "3"}, {"LHO", "A"}})
+        for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{{"LHC_NAZ", "Starsi"},
+                                                                                              {"ETAT", "900"},
+                                                                                              {"LHP_Z_LIC", "Z1"},
+                                                                                              {"KU_DATUM", "2001"},
+                                                                                              {"LHC_IND_TO", "6"},
+                                                                                              {"LHC_IND_TV", "7"},
+                                                                                              {"LHC_KOD_ID", "3"},
+                                                                                              {"LHO", "A"}})
             SetPropStringByName(header.get(), property, value);
         forest_sources::UlozLHC_DB98(*header, module);
         EXPECT_EQ(Column(target.File("LHC"), "LHC_NAZ"), std::vector<std::string>{"Starsi"});
@@ -353,9 +358,15 @@ TEST_F(UlozOddeleni_DB98, ThinningAndFellingRowsCarryTheSpeciesValuesAndNoState)
     SetPropStringByName(etaz, "TO_P", "0.5");
     etaz->GetDrevinaMN()->SetNovyPrvek("SM");
     TElement* drevina = etaz->GetDrevinaMN()->GetAktualniPrvek();
-    for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{
-             {"DR_ZKR", "SM"}, {"DR_TV", "12"}, {"N_ProcentoTV", "30"}, {"N_ObjemHaTV", "8"}, {"ZpZadTV", "2"},
-             {"TV_STAV_ZPRAC", "5"}, {"DR_TO", "40"}, {"ZpZadTO", "3"}, {"TO_STAV_ZPRAC", "7"}})
+    for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{{"DR_ZKR", "SM"},
+                                                                                          {"DR_TV", "12"},
+                                                                                          {"N_ProcentoTV", "30"},
+                                                                                          {"N_ObjemHaTV", "8"},
+                                                                                          {"ZpZadTV", "2"},
+                                                                                          {"TV_STAV_ZPRAC", "5"},
+                                                                                          {"DR_TO", "40"},
+                                                                                          {"ZpZadTO", "3"},
+                                                                                          {"TO_STAV_ZPRAC", "7"}})
         SetPropStringByName(drevina, property, value);
     forest_sources::UlozOddeleni_DB98(*oddeleni, module);
 
