@@ -3,6 +3,7 @@
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "outside/interpret/TInterpret.h"
+#include "space/TAreaElement.h"
 #include "testsupport/device/TRecordingDevice.h"
 
 #include <QImage>
@@ -21,6 +22,18 @@ inline kernel::ElementPtr<TRecordingDevice> Recorder(int width = 100, int height
     device->GetPage()->SetResolution(1000.0, 1000.0);
     device->GetProjection()->ChangeProjection(center, 1000.0, device->GetPage());
     return device;
+}
+
+/// A square ring of model units, the area the drawing tests draw.
+inline TAreaElement* Square(double minX, double minY, double side)
+{
+    auto* area = kernel::NewElement<TAreaElement>();
+    area->AddXY(minX, minY);
+    area->AddXY(minX, minY + side);
+    area->AddXY(minX + side, minY + side);
+    area->AddXY(minX + side, minY);
+    area->RecalculateRect();
+    return area;
 }
 
 /// One drawing run of `interpret` over `input`.

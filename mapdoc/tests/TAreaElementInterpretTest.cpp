@@ -1,5 +1,6 @@
 #include "mapdoc/interprets/TAreaElementInterpret.h"
 
+#include "DrawingProbes.h"
 #include "testsupport/interpret/SheetFixtures.h"
 
 #include "kernel/TMevraClasses.h"
@@ -22,18 +23,6 @@ namespace {
 constexpr graphics::Color kAqua = 0xFFFF00;
 constexpr graphics::Color kRed = 0x0000FF;
 constexpr graphics::Color kGreen = 0x00FF00;
-
-/// A square ring of sheet units (one unit one pixel at the sheet's default scale).
-TAreaElement* Square(double minX, double minY, double side)
-{
-    auto* area = NewElement<TAreaElement>();
-    area->AddXY(minX, minY);
-    area->AddXY(minX, minY + side);
-    area->AddXY(minX + side, minY + side);
-    area->AddXY(minX + side, minY);
-    area->RecalculateRect();
-    return area;
-}
 
 /// The same square pieced of two line chains.
 TPolyLineAreaElement* PiecedSquare(double minX, double minY, double side)
@@ -73,7 +62,7 @@ TEST(TAreaElementInterpret, FillsInItsColourWithAnOutlineAndARedCrossOfTenModelU
     {
         SCOPED_TRACE(scale);
         Sheet sheet(scale);
-        kernel::ElementPtr<TAreaElement> area(Square(40, 30, 20));
+        kernel::ElementPtr<TAreaElement> area(fixtures::Square(40, 30, 20));
         area->SetAbsRefX(50);
         area->SetAbsRefY(40);
         kernel::ElementPtr<TElement> created(CreateElementByName("TAreaElementInterpret"));
@@ -102,11 +91,11 @@ TEST(TAreaElementInterpret, MultiAreasTakeTheMultiColourPartByPartAndSmallAreasA
     Sheet sheet;
     auto group = MakeElement<TEntity>();
     auto* multi = NewElement<TMultiAreaElement>();
-    multi->AddAndUpdateRect(Square(5, 5, 20));
-    multi->AddAndUpdateRect(Square(60, 5, 20));
+    multi->AddAndUpdateRect(fixtures::Square(5, 5, 20));
+    multi->AddAndUpdateRect(fixtures::Square(60, 5, 20));
     group->AddElement(multi);
-    group->AddElement(Square(5, 50, 2)); // two pixels across: left out
-    group->AddElement(Square(60, 50, 3));
+    group->AddElement(fixtures::Square(5, 50, 2)); // two pixels across: left out
+    group->AddElement(fixtures::Square(60, 50, 3));
 
     auto interpret = MakeElement<TAreaElementInterpret>();
     interpret->SetColor(kGreen);
@@ -127,8 +116,8 @@ TEST(TAreaAsLineInterpret, DrawsOutlinesOnlyPiecedAreasIncluded)
     MapDoc_Initialize();
     Sheet sheet;
     testsupport::ScopedRecordingNotifier notifier;
-    for (TAreaElement* area :
-         {static_cast<TAreaElement*>(Square(10, 10, 30)), static_cast<TAreaElement*>(PiecedSquare(55, 10, 30))})
+    for (TAreaElement* area : {static_cast<TAreaElement*>(fixtures::Square(10, 10, 30)),
+                               static_cast<TAreaElement*>(PiecedSquare(55, 10, 30))})
     {
         kernel::ElementPtr<TAreaElement> owned(area);
         auto interpret = MakeElement<TAreaAsLineInterpret>();

@@ -28,21 +28,10 @@ namespace {
 using kernel::MakeElement;
 using kernel::NewElement;
 
-TAreaElement* Square(double minX, double minY, double side)
-{
-    auto* area = NewElement<TAreaElement>();
-    area->AddXY(minX, minY);
-    area->AddXY(minX, minY + side);
-    area->AddXY(minX + side, minY + side);
-    area->AddXY(minX + side, minY);
-    area->RecalculateRect();
-    return area;
-}
-
 kernel::ElementPtr<TGeometryElement> Object(double minX)
 {
     auto object = MakeElement<TGeometryElement>();
-    object->SetGeometry(Square(minX, 20, 20));
+    object->SetGeometry(fixtures::Square(minX, 20, 20));
     return object;
 }
 
@@ -79,8 +68,8 @@ std::vector<Drawing> Drawings()
     return {
         {"outline of an area", [] { return kernel::ElementPtr<TInterpret>(NewElement<TAreaAsLineInterpret>()); },
          [] {
-             return Two(kernel::ElementPtr<TElement>(Square(10, 20, 20)),
-                        kernel::ElementPtr<TElement>(Square(60, 20, 20)));
+             return Two(kernel::ElementPtr<TElement>(fixtures::Square(10, 20, 20)),
+                        kernel::ElementPtr<TElement>(fixtures::Square(60, 20, 20)));
          },
          "PolyPolygon"},
         {"area of an object in its colour",
