@@ -1,6 +1,7 @@
 #include "persistence/TMevraLoader.h"
 
 #include "kernel/ComponentRecords.h"
+#include "kernel/CzechCollation.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropertyRefusals.h"
@@ -39,9 +40,9 @@ std::int32_t ClampToInt32(std::int64_t value)
 
 /// The stored value in the class's kind, for a property whose kind changed between the kinds that have a text
 /// form; monostate when the pair has none.
-kernel::PropValue ConvertValue(const kernel::PropValue& value, int storedKind, int classKind)
+kernel::PropValue ConvertValue(const kernel::PropValue& value, int storedKind, const kernel::PropInfo& info)
 {
-    using persistence::IsIntegerKind;
+    const int classKind = info.kind;
     using persistence::IsStringKind;
     if (IsStringKind(classKind))
     {
@@ -73,8 +74,32 @@ kernel::PropValue ConvertValue(const kernel::PropValue& value, int storedKind, i
             return {};
         return number;
     }
-    if (IsIntegerKind(classKind))
-        return static_cast<std::int64_t>(kernel::StrToLongInt(*text));
+    if (classKind == kernel::tkEnumeration)
+    {
+        // The number of a value or its name, as the setters from text take it; a name the enumeration no longer
+        // has, or a number beyond its values, is refused rather than read as the first value.
+        std::int64_t ordinal = 0;
+        if (!blank && !kernel::TryReadWholeNumber(*text, 0, std::numeric_limits<std::int32_t>::max(), ordinal))
+        {
+            const auto named = std::find_if(info.identifiers.begin(), info.identifiers.end(),
+                                            [&](const auto& identifier) { return kernel::SameText(identifier, *text); });
+            if (named == info.identifiers.end())
+                return {};
+            ordinal = named - info.identifiers.begin();
+        }
+        if (static_cast<std::uint64_t>(ordinal) >= info.identifiers.size())
+            return {};
+        return ordinal;
+    }
+    if (classKind == kernel::tkSet)
+    {
+        // A set is stored as the number of its member bits; text that is none is refused rather than read as
+        // the empty set.
+        std::int64_t bits = 0;
+        if (!blank && !kernel::TryReadWholeNumber(*text, 0, std::numeric_limits<std::uint32_t>::max(), bits))
+            return {};
+        return bits;
+    }
     if (classKind == kernel::tkChar)
     {
         if (text->empty())
@@ -513,13 +538,15 @@ bool TMevraLoader::WritePropertyValue(int index, const kernel::PropValue& value)
     // for every value of a large file.
     kernel::PropValue converted;
     if (descriptor->GetTypeMishmash())
-        converted = ConvertValue(value, descriptor->GetLostTypeKind(), info.kind);
+        converted = ConvertValue(value, descriptor->GetLostTypeKind(), info);
     const kernel::PropValue& given = descriptor->GetTypeMishmash() ? converted : value;
     if (std::holds_alternative<std::monostate>(given))
     {
-        // A text the number refused: the run says it once (DoIt), the property keeps the class's value.
+        // A text the number, enumeration or set refused: the run says it once (DoIt), the property keeps the
+        // class's value.
         if (const auto* text = std::get_if<std::string>(&value);
-            text && (info.kind == kernel::tkInteger || info.kind == kernel::tkFloat))
+            text && (info.kind == kernel::tkInteger || info.kind == kernel::tkFloat ||
+                     info.kind == kernel::tkEnumeration || info.kind == kernel::tkSet))
             if (!kernel::PropertyRefusals::Note(*element, info, *text))
                 PostTextMsg(tm_Protocol,
                             "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());

@@ -407,6 +407,66 @@ TEST_F(TMevraLoaderTest, TextsThatAreNoNumberForANumberPropertyAreSaidOnceAndKee
     }
 }
 
+TEST_F(TMevraLoaderTest, TextsThatNameNoValueOfAnEnumerationOrSetAreSaidOnceAndKeepTheClassValue)
+{
+    // An older version stored Season, Visible and Months as texts: names, numbers and words it no longer knows.
+    const std::vector<std::pair<std::string, int>> probeProperties = {{"Name", kernel::tkLString},
+                                                                      {"Season", kernel::tkLString},
+                                                                      {"Visible", kernel::tkLString},
+                                                                      {"Months", kernel::tkLString}};
+    struct Case
+    {
+        const char* season;
+        const char* visible;
+        const char* months;
+        TProbeSeason seasonRead;
+        bool visibleRead;
+        std::uint32_t monthsRead;
+        const char* said; ///< the one box; empty for none
+    };
+    const Case cases[] = {
+        {"ps_Autumn", "False", "5", ps_Autumn, false, 0x5, ""},
+        {"PS_WINTER", "true", " ", ps_Winter, true, 0, ""},
+        {"3", "0", "", ps_Winter, false, 0, ""},
+        {"", "", "255", ps_Spring, false, 0xF, ""}, // blank is the first value; members beyond the four are dropped
+        {"ps_Summer", "nepravda", "1", ps_Summer, true, 0x1,
+         "Vlastnost Visible prvku TStreamProbe \"p\" nelze nastavit na hodnotu \"nepravda\"."},
+        {"podzim", "True", "jaro", ps_Spring, true, 0,
+         "Vlastnost Season prvku TStreamProbe \"p\" nelze nastavit na hodnotu \"podzim\"; odmítnutých hodnot "
+         "celkem: 2."},
+        {"4", "2", "-1", ps_Spring, true, 0,
+         "Vlastnost Season prvku TStreamProbe \"p\" nelze nastavit na hodnotu \"4\"; odmítnutých hodnot celkem: 3."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.season) + "|" + c.visible + "|" + c.months);
+        testsupport::ScopedRecordingNotifier notifier;
+        StreamBuilder file;
+        file.Header()
+            .ClassRecord("TStreamProbe", 0, probeProperties)
+            .Element(0, 0,
+                     [&c](platform::ComponentWriter& w) {
+                         w.WriteInteger(0), w.WriteString("p");
+                         w.WriteInteger(1), w.WriteString(c.season);
+                         w.WriteInteger(2), w.WriteString(c.visible);
+                         w.WriteInteger(3), w.WriteString(c.months);
+                     })
+            .End();
+        auto loaded = LoadBytes(file.Bytes());
+        auto* probe = dynamic_cast<TStreamProbe*>(loaded.get());
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->season, c.seasonRead);
+        EXPECT_EQ(probe->visible, c.visibleRead);
+        EXPECT_EQ(probe->months.Bits(), c.monthsRead);
+        const std::string said = c.said;
+        EXPECT_EQ(notifier->Texts(), said.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{"Soubor " + m_path + " se nenačetl celý: " +
+                                                                             said +
+                                                                             " Prvky si ponechaly výchozí hodnoty "
+                                                                             "místo odmítnutých."});
+    }
+}
+
 TEST_F(TMevraLoaderTest, LoaderSetsOnlyStoredPropertiesAndValuesTheyCanTake)
 {
     const auto index = [](const char* name) { return IndexOf(TStreamProbe::StaticClass(), name); };
