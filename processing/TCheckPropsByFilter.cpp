@@ -2,6 +2,8 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/TIntegerListElement.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "processing/TIntegerPropertyFilter.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
@@ -46,6 +48,7 @@ std::string TCheckPropsByFilter::GetPropertyName()
 
 void TCheckPropsByFilter::SetPropertyName(const std::string& name)
 {
+    m_missingShown = false;
     GetFilter()->SetPropertyName(name);
 }
 
@@ -86,6 +89,9 @@ bool TCheckPropsByFilter::Test()
             return true;
     }
     TIntegerPropertyFilter* filter = GetFilter();
+    // An attribute the object lacks would read as 0 and pass or fail by chance: the run stops and says which.
+    if (const std::string name = filter->GetPropertyName(); !name.empty() && !element->HasPropertyByName(name))
+        return AttributeMissing(*TestInput(), name);
     filter->SetInput(element);
     filter->DoIt();
     if (filter->GetResult())
@@ -94,6 +100,28 @@ bool TCheckPropsByFilter::Test()
     SetError(chk_PropsFilter);
     ReportError();
     return false;
+}
+
+bool TCheckPropsByFilter::AttributeMissing(TElement& object, const std::string& name)
+{
+    if (!m_missingShown)
+    {
+        m_missingShown = true;
+        // An object without a name of its own answers its class name, which tells the user nothing.
+        const std::string objectName = object.GetName();
+        const bool named = !objectName.empty() && objectName != object.ClassName();
+        platform::Notify().ShowError("Objekt" + (named ? " \"" + objectName + "\"" : std::string()) +
+                                     " nemá atribut " + name +
+                                     ", jehož hodnoty se mají kontrolovat; kontrola neproběhla.");
+    }
+    SetError(chk_PropsFilter);
+    FailRun();
+    return false;
+}
+
+void TCheckPropsByFilter::PrepareRun()
+{
+    m_missingShown = false;
 }
 
 std::string TCheckPropsByFilter::GetErrorMsg()

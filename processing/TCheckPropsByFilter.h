@@ -24,6 +24,10 @@ enum TCheckPropsByFilterFailure : std::int32_t
  * `PropertyName` (read from the map object also when the filter read its geometry). Every failing value is kept,
  * ascending and once each, in a second integer list (a child); `ResultMsg` joins them by ",". The list is never
  * emptied, so it sums up every run of the check.
+ *
+ * An object (or, with `CheckGeometry`, its geometry) that has no attribute `PropertyName` cannot be checked: the
+ * check says so in one box, answers 1100 and fails to run (HasFailedToRun), so a run over a layer stops instead of
+ * reading the missing attribute as 0.
  */
 class TCheckPropsByFilter : public TCheckTool
 {
@@ -43,11 +47,17 @@ public:
     /// The failed values, ascending, joined by ","; empty when none failed.
     std::string GetResultMsg() override;
     bool Test() override;
+    /// A new run over a layer says a missing attribute again.
+    void PrepareRun() override;
 
 private:
+    /// The object (or its geometry) has no attribute `name`: the check cannot run; said once until the next run.
+    bool AttributeMissing(TElement& object, const std::string& name);
+
     TIntegerPropertyFilter* GetFilter();
     TIntegerListElement* GetFailedValues();
 
     kernel::Ref<TIntegerPropertyFilter> m_filter;
     kernel::Ref<TIntegerListElement> m_failedValues;
+    bool m_missingShown = false;
 };

@@ -269,6 +269,19 @@ TEST_F(TaskFailuresSaid, ACheckThatCannotRunSaysSoInTheStatusLine)
     Trigger("Kontroly", "Linie a plochy");
     EXPECT_EQ(Status(), "Kontrola linií a ploch (Porostní skupiny) neproběhla (chyba -1, viz hlášení)");
     EXPECT_TRUE(BoxSays("vrstva Lines není definována nebo je prázdná")) << ::testing::PrintToString(Boxes());
+
+    // An attribute the stand groups do not have: it would read 0 everywhere, and the line would say "0 chyb".
+    program->answers.Then(Settings("Porostní skupiny", {"NENI_TAKOVY", "1,2"}));
+    program->tool->SetText("před úlohou");
+    Trigger("Kontroly", "Hodnoty");
+    EXPECT_EQ(Status(), "Kontrola hodnot atributu (Porostní skupiny) neproběhla (chyba 1100, viz hlášení)");
+    EXPECT_TRUE(BoxSays(" nemá atribut NENI_TAKOVY, jehož hodnoty se mají kontrolovat"))
+        << ::testing::PrintToString(Boxes());
+    // An attribute every stand group has is checked as before.
+    program->answers.Then(Settings("Porostní skupiny", {"Barva", "1,2,3,4,5"}));
+    Trigger("Kontroly", "Hodnoty");
+    EXPECT_EQ(Status().find("neproběhla"), std::string::npos) << Status();
+    EXPECT_EQ(Status().rfind("Kontrola hodnot atributu (Porostní skupiny): ", 0), 0U) << Status();
 }
 
 TEST_F(TaskFailuresSaid, ImportsOfAFileInAnotherFormatSayItWasNotRead)

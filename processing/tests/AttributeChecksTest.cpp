@@ -217,3 +217,44 @@ TEST(TCheckPropsByFilter, WithCheckGeometryTheFilterReadsTheGeometryButTheNameCo
     EXPECT_EQ(RunOn(*check, nullptr), 0);
     EXPECT_EQ(check->GetResultMsg(), "3");
 }
+
+TEST(TCheckPropsByFilter, AnAttributeTheObjectLacksIsSaidOnceAndMarksNoObject)
+{
+    CheckEnvironment environment;
+    auto layer = Layer();
+    std::vector<TElement*> objects;
+    for (int i = 0; i < 3; ++i)
+        objects.push_back(Object(Square(i, 0, 1), {{"KOD", "7"}}, layer.get()));
+    objects[0]->SetName("12a");
+    auto check = NewCheck<TCheckPropsByFilter>();
+    check->SetPropertyName("DRUH");
+    check->SetValuesString("1,2");
+    for (TElement* object : objects)
+    {
+        EXPECT_EQ(RunOn(*check, object), 1100) << "the attribute would have read 0";
+        EXPECT_TRUE(check->HasFailedToRun());
+    }
+    check->SetExclude(true);
+    EXPECT_EQ(RunOn(*check, objects[1]), 1100) << "a list of forbidden values passes nothing by chance either";
+    ASSERT_EQ(environment.notifier->Texts(),
+              (std::vector<std::string>{
+                  "Objekt \"12a\" nemá atribut DRUH, jehož hodnoty se mají kontrolovat; kontrola neproběhla."}));
+    EXPECT_EQ(environment.notifier->GetShown()[0].kind, testsupport::RecordingNotifier::Kind::Error);
+    EXPECT_FALSE(check->GetHasErrors());
+    EXPECT_EQ(check->GetResultMsg(), "");
+
+    // The geometry is read with CheckGeometry: it lacks the object's attributes.
+    check->SetExclude(false);
+    check->SetPropertyName("KOD");
+    check->SetCheckGeometry(true);
+    EXPECT_EQ(RunOn(*check, objects[2]), 1100);
+    EXPECT_TRUE(check->HasFailedToRun());
+    EXPECT_EQ(environment.notifier->Texts().size(), 2u) << "a new attribute is said again";
+
+    check->SetCheckGeometry(false);
+    EXPECT_EQ(RunOn(*check, objects[2]), 1100);
+    EXPECT_FALSE(check->HasFailedToRun()) << "7 is simply not allowed";
+    check->SetValuesString("7");
+    EXPECT_EQ(RunOn(*check, objects[2]), 0);
+    EXPECT_EQ(check->GetResultMsg(), "7");
+}

@@ -8,6 +8,7 @@
 #include "persistence/PersistencePackage.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
+#include "processing/TCheckPropsByFilter.h"
 #include "processing/TCheckPropsTool.h"
 #include "testsupport/TempFolder.h"
 
@@ -499,6 +500,29 @@ TEST(TCheckAndCreateErrorElements, ABrokenConditionStopsTheRunWithOneMessage)
         checking.environment.notifier->Clear();
         checking.Run();
         EXPECT_EQ(checking.environment.notifier->Texts().size(), 1u) << "a new run shows it again, once";
+    }
+}
+
+TEST(TCheckAndCreateErrorElements, AValueCheckOnAnAttributeTheLayerLacksStopsTheRun)
+{
+    Checking checking;
+    auto* values = kernel::NewElement<TCheckPropsByFilter>();
+    values->SetName("Hodnoty");
+    values->SetPropertyName("VEK");
+    values->SetValuesString("0,1,2");
+    checking.technology->AddTool(values);
+    for (int i = 0; i < 50; ++i)
+        Object(Square(i * 2, 0, 1), {{"KOD", "1"}}, checking.layer.get());
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        checking.environment.notifier->Clear();
+        checking.Run();
+        EXPECT_EQ(checking.technology->GetError(), 1100) << "not a clean layer";
+        EXPECT_EQ(checking.environment.notifier->Texts(),
+                  (std::vector<std::string>{
+                      "Objekt nemá atribut VEK, jehož hodnoty se mají kontrolovat; kontrola neproběhla."}));
+        EXPECT_FALSE(values->GetHasErrors());
     }
 }
 
