@@ -388,10 +388,19 @@ void TExportLHCtoXML::WriteContent()
         StartProgress("Export LHC do XML", 0, static_cast<std::int32_t>(m_lesniCelek->GetSeznamOddeleni().size()) - 1);
     else
         StartProgress("Export LHC do XML bez TAXu", 0, m_ryx ? m_forestModel->GetOddeleniCount() - 1 : -1);
-    WriteRootStart();
-    WriteLHC();
-    dtd->SetCurrentElement(root);
-    WriteRootEnd();
+    try
+    {
+        WriteRootStart();
+        WriteLHC();
+        dtd->SetCurrentElement(root);
+        WriteRootEnd();
+    }
+    catch (...)
+    {
+        // An export that ends with an error closes its display too: it would stay over the box that says why.
+        EndProgress();
+        throw;
+    }
     EndProgress();
 }
 

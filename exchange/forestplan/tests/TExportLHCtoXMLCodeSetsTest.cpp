@@ -3,6 +3,7 @@
 #include "ForestPlanFixture.h"
 
 #include "exchange/forestplan/ForestPlanValues.h"
+#include "forest/codelists/MzdTable.h"
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/RuleSets.h"
@@ -10,6 +11,7 @@
 #include "testsupport/Iconv.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
 
 namespace {
@@ -136,6 +138,35 @@ TEST_F(TExportLHCtoXML, RozvinoutMZDCompletesAndExpandsTheRules)
     // The unit keeps the expanded rules.
     EXPECT_EQ(celek->GetCiselMevra()->GetMZDHospSoub()->ElementsCount(), static_cast<int>(expectedSets.size()));
     EXPECT_EQ(XmllintDtdValid(), "");
+}
+
+TEST_F(TExportLHCtoXML, RulesTheMzdTableCannotExpandEndTheExportWithNoFile)
+{
+    UseDescriptive(ManagedUnit());
+    // A loaded MZD table whose only row for the storeys' type 3K is for main species SM: set 11 finds no general
+    // row to expand into.
+    forest::ObnovNacitanouTabulkuMZD();
+    struct TableBack
+    {
+        ~TableBack() { forest::ObnovNacitanouTabulkuMZD(); }
+    } tableBack;
+    forest::NacitanyRadekMZD(1) = {11, "3K,", "SM", 20, ",BK,JD,"};
+    forestplan::RozvinoutMZD() = true;
+    writer->DoIt();
+    EXPECT_EQ(writer->GetError(), 7);
+    const std::string reason = "Pravidla MZD nelze rozvinout: hospodářský soubor 11 typu 3K nemá v tabulce MZD (řádek "
+                               "1, typy 3K,) řádek cílové dřeviny \"\".";
+    EXPECT_NE(writer->GetErrorText().find(reason), std::string::npos) << writer->GetErrorText();
+    EXPECT_EQ(notifier->Texts(),
+              std::vector<std::string>{reason + " Soubor " + (folder / "lhc.xml") + " se nezapsal."});
+    EXPECT_FALSE(std::filesystem::exists(folder / "lhc.xml"));
+    EXPECT_FALSE(writer->GetInProgress()) << "the display closes with the error";
+    // The unit's rules are the storeys' pairs, not expanded and not lost.
+    std::vector<std::string> rules;
+    forestplan::ForEachChild(celek->GetCiselMevra()->GetMZDHospSoub(), [&](TElement& row) {
+        rules.push_back(GetPropStringByName(&row, "CISLO_HS") + "/" + GetPropStringByName(&row, "DR_ZKR"));
+    });
+    EXPECT_EQ(rules, (std::vector<std::string>{"11/", "25/"}));
 }
 
 TEST_F(TExportLHCtoXML, VolumesAreWrittenUnderBarkAndTheSwitchIsPutBack)

@@ -1,6 +1,9 @@
 // The code sets a forest unit keeps in its model: management sets and decision types.
 #include "forest/model/CodeRecords.h"
 #include "forest/codelists/MissingForestData.h"
+#include "forest/model/ForestDataSources.h"
+#include "forest/model/TCiselMevra.h"
+#include "forest/model/TLesniCelek.h"
 
 #include "kernel/PublishedProperties.h"
 #include "platform/db/Table.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +158,78 @@ TEST_F(TTypRozhodnutiMNTest, AnUnreadableTableAnswersFalseAndLeavesTheTypesReadB
               std::string::npos);
     ASSERT_EQ(m_types->GetPocetPrvku(), 1);
     EXPECT_EQ(dynamic_cast<TTypRozhodnuti*>(m_types->Get(0))->GetPopis(), "první");
+}
+
+/// Code lists read from the test's folder.
+class CodeListsIn : public forest::DataSourceServices
+{
+public:
+    explicit CodeListsIn(std::string folder) : m_folder(std::move(folder)) {}
+    std::string AdresarCiselniku() override { return m_folder; }
+
+private:
+    std::string m_folder;
+};
+
+TEST_F(TTypRozhodnutiMNTest, ARowThatCannotBeReadAfterTheTableOpensIsNamedAndTheUnitGoesOnWithoutTypes)
+{
+    // Popis is a memo here, and the third row's says its text lies in the memo file, which a copy broke off: the
+    // table opens, its third row cannot be read.
+    const std::string cut = m_folder / "CisDokum.DB";
+    {
+        platform::db::Table table;
+        table.SetTableName(cut);
+        table.CreateTable({{"Typ_Dokum", platform::db::FieldType::ftString, 10},
+                           {"Kod", platform::db::FieldType::ftString, 10},
+                           {"Popis", platform::db::FieldType::ftMemo, 10}});
+        table.Open();
+        for (const char* kod : {"1", "2", "3"})
+        {
+            table.Append();
+            table.Fields(0).SetAsString("D");
+            table.Fields(1).SetAsString(kod);
+            table.Fields(2).SetAsString("obnova");
+            table.Post();
+        }
+        table.Close();
+    }
+    std::string bytes = testsupport::ReadBytes(cut);
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    // A record: two texts of 10 bytes, then the memo's 10-byte leader, its place in the memo file and its length.
+    ASSERT_EQ(word(0), 40U) << "the record size";
+    const std::size_t thirdLength = word(2) + 6 + 2 * 40 + 20 + 10 + 4;
+    bytes[thirdLength] = 100;
+    testsupport::WriteBytes(cut, bytes);
+    testsupport::WriteBytes(m_folder / "CisDokum.MB", "ulomeno");
+
+    m_types->SetNovyPrvek("R-9");
+    EXPECT_FALSE(m_types->NactiTypyRozhodnuti(cut));
+    ASSERT_EQ(m_notifier->Texts().size(), 1u);
+    const std::string said = m_notifier->Texts()[0];
+    EXPECT_EQ(said, "Tabulka typů rozhodnutí \"" + cut +
+                        "\" je vadná, nelze přečíst její 3. řádek: lesní celek bude bez typů rozhodnutí z této "
+                        "tabulky.");
+    EXPECT_EQ(m_types->GetPocetPrvku(), 1) << "the rows read before the bad one are not taken";
+
+    // A unit opened with that folder of code lists: the box, and code sets without decision types.
+    m_notifier->Clear();
+    auto previous = forest::InstallZdroje(std::make_unique<CodeListsIn>(m_folder.Path()));
+    struct Back
+    {
+        std::unique_ptr<forest::DataSourceServices>& previous;
+        ~Back() { forest::InstallZdroje(std::move(previous)); }
+    } back{previous};
+    auto unit = kernel::MakeElement<TLesniCelek>();
+    TCiselMevra* sets = unit->GetCiselMevra();
+    ASSERT_NE(sets, nullptr);
+    EXPECT_EQ(sets->GetTypRozhodnuti()->GetPocetPrvku(), 0);
+    ASSERT_EQ(m_notifier->Texts().size(), 1u);
+    EXPECT_EQ(m_notifier->Texts()[0].rfind("Tabulka typů rozhodnutí \"", 0), 0U) << m_notifier->Texts()[0];
+    EXPECT_EQ(unit->GetCiselMevra(), sets) << "made once: the table is not read again";
+    EXPECT_EQ(m_notifier->Texts().size(), 1u);
 }
 
 TEST(CodeRecords, PublishTheirPropertiesAfterTheirBases)

@@ -6,6 +6,7 @@
 #include "forest/model/SetFiles.h"
 #include "forest/model/TCiselMevra.h"
 #include "kernel/PublishedProperties.h"
+#include "platform/Exception.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -170,6 +171,58 @@ TEST(TMZDHospSoubMN, RebuildFromTheBuiltInTable)
         EXPECT_FALSE(rule->GetDR_ZKR().empty());
     }
     EXPECT_TRUE(notifier->Texts().empty()) << "a type the table lacks is skipped silently";
+}
+
+/// A loaded MZD table: site type 3K has a row under main species SM only (no general row, no row for a rule's
+/// target species), 4K a general row. The built-in table is back when it ends.
+struct OnlySpruceRowFor3K
+{
+    OnlySpruceRowFor3K()
+    {
+        forest::ObnovNacitanouTabulkuMZD();
+        forest::NacitanyRadekMZD(1) = {11, "3K,", "SM", 20, ",BK,JD,"};
+        forest::NacitanyRadekMZD(2) = {11, "4K,", "", 25, ",BK,"};
+    }
+    ~OnlySpruceRowFor3K() { forest::ObnovNacitanouTabulkuMZD(); }
+};
+
+TEST(TMZDHospSoubMN, ARuleWhoseTargetSpeciesHasNoRowLeavesTheRulesAsTheyWere)
+{
+    OnlySpruceRowFor3K table;
+    ASSERT_TRUE(forest::PlatiNacitanaTabulkaMZD());
+    // Set 13 looks for the pine row, set 21 for the general one: the table has neither.
+    for (const int set : {13, 21})
+    {
+        SCOPED_TRACE(set);
+        auto sets = kernel::MakeElement<TCiselMevra>();
+        TMZDHospSoubMN* old = sets->GetMZDHospSoub();
+        // The first rule expands; the second cannot.
+        for (const auto& [hs, type] : {std::pair{11, "4K"}, std::pair{set, "3K"}})
+        {
+            auto* rule = kernel::NewElement<TMZDHospSoub>();
+            rule->SetCISLO_HS(hs);
+            rule->SetLT_SLT(type);
+            old->AddElement(rule);
+        }
+        const int childrenBefore = sets->ElementsCount();
+        try
+        {
+            sets->RozvinMZDHospSoub();
+            ADD_FAILURE() << "a rule left out was taken as expanded";
+        }
+        catch (const platform::Exception& error)
+        {
+            EXPECT_EQ(std::string(error.what()).rfind("Pravidla MZD nelze rozvinout: hospodářský soubor " +
+                                                          std::to_string(set) + " typu 3K nemá v tabulce MZD (řádek 1",
+                                                      0),
+                      0U)
+                << error.what();
+        }
+        EXPECT_EQ(sets->GetMZDHospSoub(), old);
+        ASSERT_EQ(old->ElementsCount(), 2);
+        EXPECT_EQ(static_cast<TMZDHospSoub*>(old->Get(1))->GetCISLO_HS(), set);
+        EXPECT_EQ(sets->ElementsCount(), childrenBefore) << "no half-built set stays behind";
+    }
 }
 
 TEST(RuleSetFiles, LookUpsOverTheSets)
