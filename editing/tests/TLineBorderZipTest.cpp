@@ -3,6 +3,7 @@
 #include "EditorScene.h"
 
 #include "editing/ViewMapping.h"
+#include "platform/Exception.h"
 #include "space/TQTree.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,26 @@ namespace {
 
 constexpr std::uint8_t kRight = 1;
 
+/// A line whose owners cannot be listed while `raise` is set: asking for the far end of its branch raises.
+class TRaisingOwnersLine : public TPolyLineElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TRaisingOwnersLine)
+
+    TEntity* GetOwnerEntity(int index) const override
+    {
+        if (raise)
+        {
+            ++raised;
+            throw platform::Exception("vlastníky linie nelze projít");
+        }
+        return TPolyLineElement::GetOwnerEntity(index);
+    }
+
+    bool raise = false;
+    mutable int raised = 0;
+};
+
 /**
  * The zip between the scene's level (border A) and a second level (border B), positions in pixels. Border A: `a`
  * from (10, 20) over (20, 22) and (30, 18) to (40, 20), with `head` ending at its first node and `tail` starting
@@ -25,12 +46,20 @@ constexpr std::uint8_t kRight = 1;
 class ZipScene
 {
 public:
-    explicit ZipScene(bool bReversed = false)
+    /// With `raisingA`, `a` is a TRaisingOwnersLine.
+    explicit ZipScene(bool bReversed = false, bool raisingA = false)
     {
         second = kernel::NewElement<TPolyLineCollection>();
         scene.model->AddElement(second);
         head = scene.AddLine({P(5, 10), P(10, 20)});
-        a = scene.AddLine({P(10, 20), P(20, 22), P(30, 18), P(40, 20)});
+        const Points aPoints{P(10, 20), P(20, 22), P(30, 18), P(40, 20)};
+        if (raisingA)
+        {
+            a = NewChain<TRaisingOwnersLine>(aPoints);
+            scene.level->AddAndUpdateRect(a);
+        }
+        else
+            a = scene.AddLine(aPoints);
         tail = scene.AddLine({P(40, 20), P(50, 30)});
         Points border{P(10, 25), P(15, 27), P(25, 26), P(35, 27), P(40, 25)};
         if (bReversed)
@@ -71,6 +100,8 @@ public:
 };
 
 } // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TRaisingOwnersLine, TPolyLineElement);
 
 TEST(TLineBorderZip, TheEndNodesOfALineTakeBordersBStretchWhateverThePickOrderOrBsDirection)
 {
@@ -159,6 +190,35 @@ TEST(TLineBorderZip, TwoPicksOnOneVertexAreRefusedAndChangeNothing)
     EXPECT_EQ(s.zip->GetStep(), 1);
     EXPECT_EQ(ZipScene::Vertices(*ring), before);
     EXPECT_EQ(s.ModelChanges(), 0);
+}
+
+TEST(TLineBorderZip, ALineWhoseFarEndCannotBeFoundIsNotOfferedWhileHovering)
+{
+    ZipScene s(false, true);
+    auto* a = static_cast<TRaisingOwnersLine*>(s.a);
+    s.zip->Activate();
+    s.Click(10, 20);
+    s.Click(10, 25);
+    ASSERT_EQ(s.zip->GetStep(), 3);
+
+    // The far node of A1's line: the query of the line's far end raises at every move.
+    a->raise = true;
+    for (int move = 0; move < 3; ++move)
+    {
+        s.Mouse(tm_MouseMove, 40, 20);
+        EXPECT_EQ(s.zip->GetHitKind(), TLineBorderZip::hk_None);
+    }
+    s.Click(40, 20);
+    a->raise = false;
+    EXPECT_GE(a->raised, 3) << "every move asked";
+    EXPECT_EQ(s.zip->GetStep(), 3) << "a line not offered is not picked";
+    EXPECT_TRUE(s.scene.notifier->GetShown().empty()) << "hovering shows no box";
+
+    s.Mouse(tm_MouseMove, 40, 20);
+    EXPECT_EQ(s.zip->GetHitKind(), TLineBorderZip::hk_Node) << "offered again once it can be walked";
+    s.Click(40, 20);
+    EXPECT_EQ(s.zip->GetStep(), 4);
+    EXPECT_EQ(s.zip->GetLineA(), s.a);
 }
 
 } // namespace editing_tests
