@@ -15,6 +15,8 @@ TPolyLineElement* NewLineCopy(TPolyLineElement& line, bool reversed)
             kernel::Free(made);
         return nullptr;
     }
+    // A source whose vertices cannot be read raises here: the half-made copy goes with the error.
+    kernel::ElementPtr<TPolyLineElement> owned(copy);
     const int count = line.GetCoordsCount();
     for (int v = 0; v < count; ++v)
     {
@@ -22,7 +24,7 @@ TPolyLineElement* NewLineCopy(TPolyLineElement& line, bool reversed)
         copy->AddXY(line.GetX(from), line.GetY(from));
     }
     copy->RecalculateRect();
-    return copy;
+    return owned.release();
 }
 
 } // namespace mapmodels

@@ -308,6 +308,27 @@ void TIntegrateAreaLayers::DoIt()
     if (!output)
         return;
     StartProgress(m_comment, 0, 0);
+    const int before = output->ElementsCount();
+    try
+    {
+        Merge(*output, extract);
+    }
+    catch (const std::exception& error)
+    {
+        // A line that cannot be read (a damaged layer) ends the merge: the objects made of the other lines are no
+        // merged layer, so they go.
+        while (output->ElementsCount() > before)
+            output->FreeElementIndex(output->GetLastIndex());
+        EndProgress();
+        SetError(kAreasNotBuilt);
+        platform::Notify().ShowError(m_comment + ": linie vrstev nelze přečíst (" + error.what() +
+                                     "), sloučené plochy nevznikly.");
+    }
+}
+
+void TIntegrateAreaLayers::Merge(TEntity& into, bool extract)
+{
+    TEntity* output = &into;
     SetProgressText("Hledání linií..");
     if (!processing::PumpKeepsAlive(*this, output))
         return;

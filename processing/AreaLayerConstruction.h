@@ -78,7 +78,8 @@ private:
  * gives nothing. The working objects stay children of the tool.
  *
  * `Error`: 1 a layer is missing or empty (the box names it), 2 the areas could not be built from the lines (the
- * failing step's box says why); the Output then holds nothing, and no caller may take it for the merged layer.
+ * failing step's box says why, or the tool's own box when a line could not be read); the Output then holds nothing
+ * new, and no caller may take it for the merged layer.
  */
 class TIntegrateAreaLayers : public TTool
 {
@@ -105,6 +106,10 @@ public:
     void SetComment(const std::string& comment) { m_comment = comment; }
 
 private:
+    /// Builds the areas of both layers' lines and puts a copy of the object at each area's label point into
+    /// `into`; raises when a line cannot be read.
+    void Merge(TEntity& into, bool extract);
+
     kernel::Ref<TEntity> m_lines1;
     kernel::Ref<TEntity> m_lines2;
     kernel::Ref<TEntity> m_areas1;

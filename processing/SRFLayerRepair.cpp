@@ -8,6 +8,8 @@
 #include "mapmodels/PointSearchTree.h"
 #include "mapmodels/TLineExtractor.h"
 #include "mapmodels/ThematicForestElements.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "processing/LayerWalk.h"
 #include "processing/TSolveErrors.h"
 #include "space/TAreaElement.h"
@@ -18,6 +20,7 @@
 #include "space/TQTreeTools.h"
 
 #include <cmath>
+#include <exception>
 #include <unordered_set>
 #include <vector>
 
@@ -191,22 +194,54 @@ void TRepairSRF::DoIt()
     if (!tez && !layer->Get(0)->Is<TSRFPlocha>())
         return;
     StartProgress("Oprava " + layer->GetName(), 0, 0);
-
-    if (!Step("Hledání ref. linií"))
+    std::vector<TGeometryElement*> repaired;
+    try
+    {
+        if (!Rebuild(*layer, tez, repaired))
+            return;
+    }
+    catch (const std::exception& error)
+    {
+        // A line that cannot be read (a damaged layer or reference line) ends the repair before the layer changes:
+        // the objects made so far are dropped, the layer keeps its own.
+        if (TEntity* errors = m_errors.Get())
+            if (auto* small = dynamic_cast<TEntity*>(errors->FindElementName("Malé plochy")))
+                for (TGeometryElement* copy : repaired)
+                    small->RemoveElement(copy);
+        for (TGeometryElement* copy : repaired)
+            kernel::Free(copy);
+        EndProgress();
+        SetError(1);
+        platform::Notify().ShowError("Oprava šraf vrstvy " + layer->GetName() + " neproběhla: " + error.what() +
+                                     ". Vrstva zůstává, jak byla.");
         return;
+    }
+    for (int n = layer->GetLastIndex(); n >= 0; --n)
+        layer->FreeElementIndex(n);
+    auto* extent = dynamic_cast<TRectEntity*>(layer);
+    for (TGeometryElement* copy : repaired)
+        extent ? extent->AddAndUpdateRect(copy) : layer->AddElement(copy);
+    EndProgress();
+}
+
+bool TRepairSRF::Rebuild(TEntity& input, bool tez, std::vector<TGeometryElement*>& repaired)
+{
+    TEntity* layer = &input;
+    if (!Step("Hledání ref. linií"))
+        return false;
     auto* refLines = NamedChild<TPolyLineCollection>(*this, "RefLines");
     CopyLinesInto(m_detLines.Get(), *refLines);
     Extend(*refLines);
     if (!Step("Hledání hranic ploch..."))
-        return;
+        return false;
     auto* lines = NamedChild<TPolyLineCollection>(*this, "Lines");
     CopyLinesInto(layer, *lines);
     Extend(*lines);
     if (!Step("přerovnání linií...") || !Straighten(*refLines, *lines))
-        return;
+        return false;
 
     if (!Step("první přeplochování z kapsy vyhání..."))
-        return;
+        return false;
     auto* errors = NamedChild<TOwnerEntity>(*this, "Chyby");
     m_errors = errors;
     auto* small = NamedChild<TAreaCollection>(*errors, "Malé plochy");
@@ -220,7 +255,7 @@ void TRepairSRF::DoIt()
         if (GetError() != 0)
         {
             EndProgress();
-            return;
+            return false;
         }
         kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTree(*layer, 0, "QT"));
         finder->SetInput(tree.get());
@@ -244,7 +279,7 @@ void TRepairSRF::DoIt()
     }
 
     if (!Step("Odstranění pseudohranic..."))
-        return;
+        return false;
     {
         auto border = kernel::MakeElement<TSRFBorderTestTool>();
         border->SetNoProgress(true);
@@ -263,15 +298,14 @@ void TRepairSRF::DoIt()
     Extend(*lines);
 
     if (!Step("Konečná tvorba ploch..."))
-        return;
-    std::vector<TGeometryElement*> repaired;
+        return false;
     {
         TEntity* final = BuildAreas(*lines);
         if (GetError() != 0 || !final)
         {
             SetError(1);
             EndProgress();
-            return;
+            return false;
         }
         kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTree(*layer, 0, "QT"));
         kernel::ElementPtr<TRectEntityQTree> copyTree(mapmodels::NewPointSearchTree(*copies, 0, "QT"));
@@ -303,7 +337,7 @@ void TRepairSRF::DoIt()
             }
             SetProgress(i);
             if (i % processing::kPumpEvery == 0 && !processing::PumpKeepsAlive(*this, layer))
-                return;
+                return false;
             TGeometryElement* copy = CopyOn(*old, *area);
             if (!copy)
                 continue;
@@ -312,11 +346,5 @@ void TRepairSRF::DoIt()
                 small->AddElement(copy);
         }
     }
-    finder.reset();
-    for (int n = layer->GetLastIndex(); n >= 0; --n)
-        layer->FreeElementIndex(n);
-    auto* extent = dynamic_cast<TRectEntity*>(layer);
-    for (TGeometryElement* copy : repaired)
-        extent ? extent->AddAndUpdateRect(copy) : layer->AddElement(copy);
-    EndProgress();
+    return true;
 }

@@ -3,7 +3,10 @@
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 
+#include <vector>
+
 class TEntity;
+class TGeometryElement;
 
 /**
  * Repairs a hatching layer (`TSRFPlocha`) or felling-area layer (`TTEZPlocha`), the Input, in one run: copies of its
@@ -17,8 +20,9 @@ class TEntity;
  * rebuild claimed, not in the repaired layer). A layer whose first object is of another class is left alone. The
  * working children stay with the tool.
  *
- * `Error` 1: the areas could not be built from the lines (the failing step's box says why); the layer is left as
- * it was, since replacing its content with what a failed build gave would lose its objects.
+ * `Error` 1: the areas could not be built from the lines (the failing step's box says why), or a line could not be
+ * read (the repair's own box names the layer); the layer is left as it was, since replacing its content with what
+ * a failed build gave would lose its objects.
  */
 class TRepairSRF : public TTool
 {
@@ -48,6 +52,9 @@ private:
     /// The areas built from the lines, a child of the tool; null with Error 1 when the build failed.
     TEntity* BuildAreas(TEntity& lines);
     bool Step(const char* text);
+    /// The repair up to the new objects, which it appends to `repaired` (the caller puts them into the layer); false
+    /// when the run must stop (Error 1 when the build failed). Raises when a line cannot be read.
+    bool Rebuild(TEntity& layer, bool tez, std::vector<TGeometryElement*>& repaired);
 
     kernel::Ref<TEntity> m_refAreas;
     kernel::Ref<TEntity> m_detLines;

@@ -6,7 +6,6 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
-#include "platform/Exception.h"
 #include "space/TPolyLineAreaElement.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +13,6 @@
 #include <cmath>
 
 using namespace check_fixtures;
-
-/// A line whose vertices cannot be read while armed, as a line of a damaged file fails its reader.
-class TUnreadableLine : public TPolyLineElement
-{
-public:
-    QUORDA_ELEMENT_CLASS(TUnreadableLine)
-public:
-    bool armed = false;
-    T2DCoordinate* GetCoordElement(int index) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElement(index);
-    }
-    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElements(from, count, out);
-    }
-};
 
 QUORDA_DEFINE_ELEMENT_CLASS(TUnreadableLine, TPolyLineElement);
 
@@ -344,6 +322,63 @@ TEST(TIntegrateAreaLayers, BothLineLayersGivenBuildFromCopiesOfTheirLines)
     EXPECT_EQ(dynamic_cast<TEntity*>(tool->GetOutput())->ElementsCount(), 2);
     // The given lines themselves are not cut or moved.
     EXPECT_EQ(stands.lines->ElementsCount(), 3);
+}
+
+TEST(TIntegrateAreaLayers, ALineThatCannotBeReadEndsTheMergeWithAnErrorAndNoObjects)
+{
+    for (bool givenLines : {true, false})
+    {
+        SCOPED_TRACE(givenLines ? "lines given" : "lines of the areas");
+        CheckEnvironment environment;
+        TwoLayers layers;
+        TwoStands stands;
+        auto more = Layer("Linie2");
+        auto tool = kernel::MakeElement<TIntegrateAreaLayers>();
+        tool->SetComment("Sloučení vrstev ploch");
+        tool->SetAreas1(layers.areas1.get());
+        tool->SetAreas2(layers.areas2.get());
+        TUnreadableLine* bad = nullptr;
+        if (givenLines)
+        {
+            bad = UnreadableLine({{0, 5}, {10, 5}}, *stands.lines);
+            tool->SetLines1(stands.lines.get());
+            tool->SetLines2(more.get());
+        }
+        else
+        {
+            // The second area layer holds an object whose ring is the bad line.
+            bad = kernel::NewElement<TUnreadableLine>();
+            for (const auto& [x, y] : Points{{30, 0}, {30, 10}, {40, 10}, {40, 0}, {30, 0}})
+                bad->AddXY(x, y);
+            bad->RecalculateRect();
+            auto* area = kernel::NewElement<TPolyLineAreaElement>();
+            area->AddPolyLine(bad, true);
+            area->RecalculateRect();
+            Object(Labelled(area, 35, 5), {{"KOD", "tri"}}, layers.areas2.get());
+            layers.areas2->ResetAndUpdate();
+        }
+        bad->armed = true;
+        tool->DoIt();
+        bad->armed = false;
+        EXPECT_EQ(tool->GetError(), TIntegrateAreaLayers::kAreasNotBuilt);
+        EXPECT_EQ(dynamic_cast<TEntity*>(tool->GetOutput())->ElementsCount(), 0);
+        EXPECT_FALSE(tool->GetInProgress());
+        EXPECT_EQ(environment.notifier->Texts(),
+                  std::vector<std::string>{
+                      "Sloučení vrstev ploch: linie vrstev nelze přečíst (Vadná linie), sloučené plochy nevznikly."});
+        EXPECT_EQ(stands.lines->ElementsCount(), givenLines ? 4 : 3) << "the given lines are not touched";
+
+        // The layers as they are merge again.
+        environment.notifier->Clear();
+        if (!givenLines)
+            layers.areas2->FreeElementIndex(layers.areas2->GetLastIndex());
+        else
+            stands.lines->FreeElementIndex(stands.lines->GetLastIndex());
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), 0);
+        EXPECT_GT(dynamic_cast<TEntity*>(tool->GetOutput())->ElementsCount(), 0);
+        EXPECT_TRUE(environment.notifier->Texts().empty()) << ::testing::PrintToString(environment.notifier->Texts());
+    }
 }
 
 // --- Areas from lines and points ---

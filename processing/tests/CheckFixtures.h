@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Exception.h"
 #include "processing/ProcessingPackage.h"
 #include "processing/TCheckAndCreateErrorElements.h"
 #include "processing/TCheckTool.h"
@@ -17,6 +18,28 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+/// A line whose vertices cannot be read while armed, as a line of a damaged file fails its reader (its class is
+/// defined beside the area layer tests).
+class TUnreadableLine : public TPolyLineElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TUnreadableLine)
+public:
+    bool armed = false;
+    T2DCoordinate* GetCoordElement(int index) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElement(index);
+    }
+    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElements(from, count, out);
+    }
+};
 
 namespace check_fixtures {
 

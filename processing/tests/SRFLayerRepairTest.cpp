@@ -188,3 +188,35 @@ TEST(TRepairSRF, ALayerOfAnotherClassIsLeftAlone)
     EXPECT_EQ(layer->ElementsCount(), 1);
     EXPECT_EQ(tool->GetTolerance(), 0.001);
 }
+
+TEST(TRepairSRF, AReferenceLineThatCannotBeReadLeavesTheLayerAsItWasWithAnError)
+{
+    CheckEnvironment environment;
+    HatchingMap map(TwoRectangles(), [](double, double) { return 5; });
+    std::vector<std::pair<TElement*, TGeometry*>> before;
+    for (int i = 0; i < map.layer->ElementsCount(); ++i)
+        before.emplace_back(map.layer->Get(i), static_cast<TGeometryElement*>(map.layer->Get(i))->GetGeometry());
+    auto det = Layer("DET");
+    auto* bad = kernel::NewElement<TUnreadableLine>();
+    for (const auto& [x, y] : Points{{10, 0}, {10, 20}})
+        bad->AddXY(x, y);
+    bad->RecalculateRect();
+    Object(bad, {}, det.get());
+    bad->armed = true;
+    auto tool = Repair(*map.layer, det.get());
+    bad->armed = false;
+    EXPECT_EQ(tool->GetError(), 1);
+    EXPECT_FALSE(tool->GetInProgress());
+    EXPECT_EQ(environment.notifier->Texts(),
+              std::vector<std::string>{"Oprava šraf vrstvy SRF neproběhla: Vadná linie. Vrstva zůstává, jak byla."});
+    std::vector<std::pair<TElement*, TGeometry*>> after;
+    for (int i = 0; i < map.layer->ElementsCount(); ++i)
+        after.emplace_back(map.layer->Get(i), static_cast<TGeometryElement*>(map.layer->Get(i))->GetGeometry());
+    EXPECT_EQ(after, before) << "the same objects on the same areas";
+
+    environment.notifier->Clear();
+    tool = Repair(*map.layer, det.get());
+    EXPECT_EQ(tool->GetError(), 0);
+    EXPECT_EQ(Areas(*map.layer), (std::vector<double>{80, 200})) << "the readable reference line keeps the border";
+    EXPECT_TRUE(environment.notifier->Texts().empty());
+}
