@@ -6,9 +6,12 @@
 #include "dunel/TDunelElement.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/Ref.h"
+#include "mapmodels/ThematicForestElements.h"
+#include "platform/Exception.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
 #include "testsupport/RecordingProcesses.h"
 #include "testsupport/demo/DemoCadastre.h"
 
@@ -23,6 +26,30 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+/// A line whose vertices cannot be read while armed, as a line of a damaged layer fails its reader.
+class TUnreadableRing : public TPolyLineElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TUnreadableRing)
+
+    T2DCoordinate* GetCoordElement(int index) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElement(index);
+    }
+    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
+    {
+        if (armed)
+            throw platform::Exception("Vadná linie");
+        return TPolyLineElement::GetCoordElements(from, count, out);
+    }
+
+    bool armed = false;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TUnreadableRing, TPolyLineElement);
 
 namespace {
 
@@ -531,3 +558,67 @@ TEST_F(TaskFailuresSaid, CleaningTheDrawingSaysHowManyLinesWent)
 }
 
 } // namespace
+
+namespace {
+
+/// A layer of the project with one object of class `Object` on a square area of 100 m at (left, 0) whose ring is
+/// `ring`.
+template <class Object> TGeometryElementCollection* SquareLayer(TEntity& data, const char* name, double left,
+                                                               TPolyLineElement* ring)
+{
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}})
+        ring->AddXY(left + x, y);
+    ring->RecalculateRect();
+    auto* area = kernel::NewElement<TPolyLineAreaElement>();
+    area->AddPolyLine(ring, true);
+    area->RecalculateRect();
+    auto* object = kernel::NewElement<Object>();
+    object->SetGeometry(area);
+    auto* layer = kernel::NewElement<TGeometryElementCollection>();
+    layer->SetName(name);
+    layer->AddAndUpdateRect(object);
+    data.AddElement(layer);
+    return layer;
+}
+
+} // namespace
+
+TEST_F(TaskFailuresSaid, MergeAndHatchingRepairOverALineThatCannotBeReadSayTheyDidNotRun)
+{
+    auto* bad = kernel::NewElement<TUnreadableRing>();
+    SquareLayer<TGeometryElement>(*Data(), "Plochy A", 0, kernel::NewElement<TPolyLineElement>());
+    SquareLayer<TGeometryElement>(*Data(), "Plochy B", 50, bad);
+    const int layers = Data()->ElementsCount();
+    // Armed as the dialog is answered: the map draws the layer unarmed.
+    program->answers.Then([bad](QWidget* modal) {
+        bad->armed = true;
+        Settings("Plochy A", {"Plochy B"})(modal);
+    });
+    program->tool->SetText("před úlohou");
+    Trigger("Zpracování", "Sloučení vrstev ploch");
+    bad->armed = false;
+    EXPECT_EQ(Status(), "Sloučení vrstev ploch (Plochy A, Plochy B) neproběhlo (chyba 2)");
+    EXPECT_TRUE(BoxSays("Sloučení vrstev ploch: linie vrstev nelze přečíst (Vadná linie)"))
+        << ::testing::PrintToString(Boxes());
+    EXPECT_EQ(Layer("Sloučené plochy"), nullptr);
+    EXPECT_EQ(Data()->ElementsCount(), layers);
+
+    // A hatching layer whose area's ring cannot be read.
+    auto* hatchingRing = kernel::NewElement<TUnreadableRing>();
+    TEntity* hatching = SquareLayer<TSRFPlocha>(*Data(), "Šrafy", 300, hatchingRing);
+    TElement* object = hatching->Get(0);
+    TGeometry* area = static_cast<TGeometryElement*>(object)->GetGeometry();
+    program->answers.Then([hatchingRing](QWidget* modal) {
+        hatchingRing->armed = true;
+        Settings("Šrafy", {"0,1"})(modal);
+    });
+    program->tool->SetText("před úlohou");
+    Trigger("Zpracování", "Oprava šraf");
+    hatchingRing->armed = false;
+    EXPECT_EQ(Status(), "Oprava šraf (Šrafy) neproběhla, vrstva zůstává, jak byla (chyba 1)");
+    EXPECT_TRUE(BoxSays("Oprava šraf vrstvy Šrafy neproběhla: Vadná linie. Vrstva zůstává, jak byla."))
+        << ::testing::PrintToString(Boxes());
+    ASSERT_EQ(hatching->ElementsCount(), 1);
+    EXPECT_EQ(hatching->Get(0), object);
+    EXPECT_EQ(static_cast<TGeometryElement*>(object)->GetGeometry(), area);
+}
