@@ -102,9 +102,9 @@ void TCreateForestModel::SetForestModel(Tgis_ForestModel* model)
     SetOutput(model);
 }
 
-std::int32_t TCreateForestModel::ReadInteger(TElement& element, const std::string& name)
+bool TCreateForestModel::ReadKey(TElement& source, const std::string& name, std::int32_t& value)
 {
-    return kernel::StrToLongInt(ReadProperty(element, name));
+    return ReadWholeNumber(source, name, name + " (" + KeysText(source) + ")", value);
 }
 
 // --- Keys and units ---
@@ -115,9 +115,11 @@ Tgis_ForestUnit* TCreateForestModel::UnitFor(TElement& source, std::int32_t grou
     const bool standGroup = group == m_skupinaGroup;
     if (!model || (!standGroup && group != m_porostGroup))
         return nullptr;
-    const std::int32_t lhc = ReadInteger(source, m_lhcName);
-    const std::int32_t ls = std::max<std::int32_t>(1, ReadInteger(source, m_lsName));
-    const std::int32_t oddeleni = ReadInteger(source, m_oddeleniName);
+    std::int32_t lhc = 0, ls = 0, oddeleni = 0;
+    if (!ReadKey(source, m_lhcName, lhc) || !ReadKey(source, m_lsName, ls) ||
+        !ReadKey(source, m_oddeleniName, oddeleni))
+        return nullptr;
+    ls = std::max<std::int32_t>(1, ls);
     std::string dilec = ReadProperty(source, m_dilecName);
     std::string porost = ReadProperty(source, m_porostName);
     if (porost.empty())
@@ -220,9 +222,9 @@ void TCreateForestModel::LinkParcelGroup(TElement& source, Tgis_ForestUnit& unit
     Tgis_ParcelModel* parcels = m_parcelModel.Get();
     if (!parcels || m_katastrName.empty() || m_skupinaParcelName.empty())
         return;
-    const std::int32_t katastr = ReadInteger(source, m_katastrName);
-    const std::int32_t skupina = ReadInteger(source, m_skupinaParcelName);
-    if (katastr < 1 || skupina < 1)
+    std::int32_t katastr = 0, skupina = 0;
+    if (!ReadKey(source, m_katastrName, katastr) || !ReadKey(source, m_skupinaParcelName, skupina) || katastr < 1 ||
+        skupina < 1)
         return;
     parcels->FindOrCreateKatastr(katastr);
     Tgis_SkupinaParcel* group = parcels->FindOrCreateSkupinaParcel(skupina);
@@ -435,15 +437,20 @@ void TCreateSimpleHighLevelForestModel::TransferData()
             if (group != m_lhcGroup && group != m_oddeleniGroup && group != m_dilecGroup)
                 return;
             Tgis_ForestModel& tree = *forest.Get();
-            Tgis_LHC* lhc = tree.FindOrCreateLHC(ReadInteger(element, GetLHCPropertyName()));
+            std::int32_t lhcKey = 0, lsKey = 0, oddeleniKey = 0;
+            if (!ReadKey(element, GetLHCPropertyName(), lhcKey) ||
+                (group != m_lhcGroup && (!ReadKey(element, GetLSPropertyName(), lsKey) ||
+                                         !ReadKey(element, GetOddeleniPropertyName(), oddeleniKey))))
+                return;
+            Tgis_LHC* lhc = tree.FindOrCreateLHC(lhcKey);
             if (group == m_lhcGroup)
             {
                 if (lhc)
                     lhc->AddGeometry(element.GetGeometry());
                 return;
             }
-            tree.FindOrCreateLS(std::max<std::int32_t>(1, ReadInteger(element, GetLSPropertyName())));
-            Tgis_Oddeleni* oddeleni = tree.FindOrCreateOddeleni(ReadInteger(element, GetOddeleniPropertyName()));
+            tree.FindOrCreateLS(std::max<std::int32_t>(1, lsKey));
+            Tgis_Oddeleni* oddeleni = tree.FindOrCreateOddeleni(oddeleniKey);
             if (group == m_oddeleniGroup)
             {
                 if (oddeleni)

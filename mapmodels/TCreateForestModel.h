@@ -35,6 +35,9 @@ class Tgis_ForestUnit;
  * the built areas that no point named, so a stand map cannot lose stands unseen. Without lines (a box says so), or
  * when the areas could not be built from them (the failing step's box says why), no point finds an area and the
  * run answers Error kNoLines or kAreasNotBuilt instead of an empty model taken for a built one.
+ *
+ * The unit keys (LHC, LS, compartment, and the parcel keys) are whole numbers, a blank reading 0: an element whose
+ * key is any other text builds no unit and counts as a refused value of the run (its box, `Error` kValuesRefused).
  */
 class TCreateForestModel : public TCreateModelFromLayer
 {
@@ -104,8 +107,12 @@ protected:
                          bool fill);
     /// The keys of the source as one text, for the protocol.
     std::string KeysText(TElement& source);
-    /// The integer value of a property (0 when it reads no number).
-    static std::int32_t ReadInteger(TElement& element, const std::string& name);
+    /**
+     * A key of a unit read from the source's attribute: a whole number, a blank 0. Any other text (a word, "12a")
+     * names no unit: false, and the value is counted among the run's refused values, so the run ends with its box
+     * and an error instead of filing the element under unit 0 or under the digits alone.
+     */
+    bool ReadKey(TElement& source, const std::string& name, std::int32_t& value);
 
 private:
     kernel::Ref<Tgis_ParcelModel> m_parcelModel;

@@ -9,6 +9,7 @@
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TWorld.h"
+#include "kernel/ValueText.h"
 #include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
 #include "layers/TModelScriptCreator.h"
@@ -162,6 +163,21 @@ void TCreateModelFromLayer::Protocol(const std::string& text)
 std::string TCreateModelFromLayer::ReadProperty(TElement& element, const std::string& name)
 {
     return mapmodels::ReadPropertyText(element, name);
+}
+
+bool TCreateModelFromLayer::ReadWholeNumber(TElement& element, const std::string& name, const std::string& what,
+                                            std::int32_t& value)
+{
+    const std::string text = ReadProperty(element, name);
+    value = 0;
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        return true;
+    if (kernel::TryStrToLongInt(text, value))
+        return true;
+    if (!kernel::PropertyRefusals::Note(element, what, text))
+        platform::Notify().ShowError(m_comment + ": vlastnost " + what + " prvku " + element.ClassName() +
+                                     " nelze nastavit na hodnotu \"" + text + "\".");
+    return false;
 }
 
 TDynamicProperties& TCreateModelFromLayer::DynamicSet(TPropertyGeometryElement& element)

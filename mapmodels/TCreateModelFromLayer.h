@@ -126,6 +126,12 @@ protected:
     void Protocol(const std::string& text);
     /// The property as text; a property whose reading fails reads empty.
     static std::string ReadProperty(TElement& element, const std::string& name);
+    /**
+     * The property as a whole number, a blank 0. Any other text (a word, "12a") is counted among the run's refused
+     * values under `what` (the property and the element's keys, for the box) and answers false; outside a run it
+     * is shown at once.
+     */
+    bool ReadWholeNumber(TElement& element, const std::string& name, const std::string& what, std::int32_t& value);
     /// The element's dynamic property set, created when it has none.
     static TDynamicProperties& DynamicSet(TPropertyGeometryElement& element);
     /// Whether the item writes into a property of the element that holds an element (reported once per run).

@@ -7,6 +7,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
+#include "kernel/ValueText.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
@@ -16,6 +17,7 @@
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <utility>
@@ -173,21 +175,34 @@ bool TCreateParcelModel::TransferLines()
     return true;
 }
 
-std::int32_t TCreateParcelModel::KatastrNumber(TElement& element)
+bool TCreateParcelModel::ReadNumber(TElement& element, const std::string& name, std::int32_t& value)
 {
+    std::string keys;
+    for (const std::string* key : {&m_katastrName, &m_skupinaParcelName, &m_parcisName, &m_parpodName})
+        if (!key->empty())
+            keys += (keys.empty() ? "" : ", ") + *key + " " + ReadProperty(element, *key);
+    return ReadWholeNumber(element, name, name + " (" + keys + ")", value);
+}
+
+bool TCreateParcelModel::KatastrNumber(TElement& element, std::int32_t& number)
+{
+    number = 0;
     if (m_katastrID > 0)
-        return m_katastrID;
-    std::int32_t number = kernel::StrToLongInt(ReadProperty(element, m_katastrName));
+    {
+        number = m_katastrID;
+        return true;
+    }
     if (!m_katastrRead)
     {
         m_katastrRead = true;
-        if (number <= 0)
-        {
+        // A name holding no number at the first area (blank, 0 or a word) gives way to the other for good.
+        if (!kernel::TryStrToLongInt(ReadProperty(element, m_katastrName), number) || number <= 0)
             std::swap(m_katastrName, m_katastrName1);
-            number = kernel::StrToLongInt(ReadProperty(element, m_katastrName));
-        }
     }
-    return number < 0 ? 0 : number;
+    if (!ReadNumber(element, m_katastrName, number))
+        return false;
+    number = std::max<std::int32_t>(number, 0);
+    return true;
 }
 
 TElement* TCreateParcelModel::ParcelPart(TElement& element, TElement*& parcelOut)
@@ -201,14 +216,13 @@ TElement* TCreateParcelModel::ParcelPart(TElement& element, TElement*& parcelOut
         parcis = number.parcis;
         parpod = number.parpod;
     }
-    else
-    {
-        parcis = kernel::StrToLongInt(ReadProperty(element, m_parcisName));
-        parpod = kernel::StrToLongInt(ReadProperty(element, m_parpodName));
-    }
+    else if (!ReadNumber(element, m_parcisName, parcis) || !ReadNumber(element, m_parpodName, parpod))
+        return nullptr;
     bool pk = false;
     bool gp = false;
-    const std::int32_t katuze = m_katuzeName.empty() ? -1 : kernel::StrToLongInt(ReadProperty(element, m_katuzeName));
+    std::int32_t katuze = -1;
+    if (!m_katuzeName.empty() && !ReadNumber(element, m_katuzeName, katuze))
+        return nullptr;
     if (!m_parskuknName.empty())
     {
         if (m_parskuknAsText)
@@ -220,7 +234,9 @@ TElement* TCreateParcelModel::ParcelPart(TElement& element, TElement*& parcelOut
         }
         else
         {
-            const std::int32_t kind = kernel::StrToLongInt(ReadProperty(element, m_parskuknName));
+            std::int32_t kind = 0;
+            if (!ReadNumber(element, m_parskuknName, kind))
+                return nullptr;
             if (kind == 1 || kind == 4 || kind == 6)
                 parcis = parcis < 0 ? parcis : -parcis;
             pk = kind > 2;
@@ -263,14 +279,20 @@ void TCreateParcelModel::TransferArea(TElement& child, Tgis_ParcelModel& tree)
     const bool partArea = !katastrArea && group == m_parcelaGroup;
     if (!katastrArea && !partArea && group != m_skupinaParcelGroup)
         return;
-    const std::int32_t katastr = KatastrNumber(element);
+    std::int32_t katastr = 0;
+    if (!KatastrNumber(element, katastr))
+        return;
     TElement* unit = tree.FindOrCreateKatastr(katastr);
     TElement* parcel = nullptr;
     if (!katastrArea)
     {
-        unit = m_skpByComment
-                   ? tree.FindOrCreateSkupinaParcelByComment(ReadProperty(element, m_skupinaParcelName))
-                   : tree.FindOrCreateSkupinaParcel(kernel::StrToLongInt(ReadProperty(element, m_skupinaParcelName)));
+        std::int32_t skupina = 0;
+        if (m_skpByComment)
+            unit = tree.FindOrCreateSkupinaParcelByComment(ReadProperty(element, m_skupinaParcelName));
+        else if (ReadNumber(element, m_skupinaParcelName, skupina))
+            unit = tree.FindOrCreateSkupinaParcel(skupina);
+        else
+            return;
         if (partArea)
             unit = ParcelPart(element, parcel);
     }

@@ -17,7 +17,10 @@
  * optionally as new Dunel line elements sharing the geometries.
  *
  * The cadastral area number is read with `KatastrPropertyName`; when the first element of a run reads no number
- * there, the two cadastral property names are exchanged for good. Unreadable numbers read 0.
+ * there, the two cadastral property names are exchanged for good. The numbers (cadastral area, parcel group,
+ * parcel number and subdivision, the record kind as a number) are whole numbers, a blank reading 0: an area with
+ * any other text there builds nothing and counts as a refused value of the run (its box, `Error` kValuesRefused),
+ * instead of becoming parcel 0 or the parcel of the digits alone.
  */
 class TCreateParcelModel : public TCreateModelFromLayer
 {
@@ -85,8 +88,11 @@ public:
 private:
     /// The line pass; false when the "LIN" layer is missing.
     bool TransferLines();
-    /// The cadastral area number of the element (exchanging the two names at the run's first reading of 0).
-    std::int32_t KatastrNumber(TElement& element);
+    /// The cadastral area number of the element (exchanging the two names at the run's first reading of none);
+    /// false for a number refused.
+    bool KatastrNumber(TElement& element, std::int32_t& number);
+    /// A number of the element's property `name`, refused as ReadWholeNumber refuses, naming the element's numbers.
+    bool ReadNumber(TElement& element, const std::string& name, std::int32_t& value);
     /// The parcel part of the element in the current parcel group; null when no parcel could be made.
     TElement* ParcelPart(TElement& element, TElement*& parcel);
     /// One area of the "ARE" layer into the model.

@@ -114,9 +114,11 @@ Tgis_PorostniSkupina* TCreateTEZModel::StandGroupFor(TGeometryElement& element, 
     if (auto* found = dynamic_cast<Tgis_PorostniSkupina*>(selector.GetActualFrame()))
         return found;
 
-    const std::int32_t lhc = ReadInteger(element, GetLHCPropertyName());
-    const std::int32_t ls = std::max<std::int32_t>(1, ReadInteger(element, GetLSPropertyName()));
-    const std::int32_t oddeleni = ReadInteger(element, GetOddeleniPropertyName());
+    std::int32_t lhc = 0, ls = 0, oddeleni = 0;
+    if (!ReadKey(element, GetLHCPropertyName(), lhc) || !ReadKey(element, GetLSPropertyName(), ls) ||
+        !ReadKey(element, GetOddeleniPropertyName(), oddeleni))
+        return nullptr;
+    ls = std::max<std::int32_t>(1, ls);
     std::string dilec = ReadProperty(element, GetDilecPropertyName());
     const std::string porost = ReadProperty(element, GetPorostPropertyName());
     const std::string skupina = ReadProperty(element, GetSkupinaPropertyName());

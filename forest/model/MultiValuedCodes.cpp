@@ -3,6 +3,7 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "kernel/PropInfo.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ template <class Record, void (Record::*Store)(std::int32_t)> void AddValue(TLesn
     record->SetName(set.CeleJmeno(std::to_string(cislo)));
     set.AddElement(record);
     (record->*Store)(cislo);
+}
+
+/// A code added to a list, blanks inside it allowed (" 1 2" is 12). Read by its digits, a word was code 0 and
+/// "12a" code 12, codes no table gave.
+std::int32_t CisloKodu(const std::string& text)
+{
+    std::int32_t cislo = 0;
+    if (!forest::CeleZTextu(forest::BezMezer(text), cislo))
+        throw platform::Exception("Kód \"" + text + "\" není celé číslo.");
+    return cislo;
 }
 
 std::string XmlForm(const std::string& joined)
@@ -111,7 +122,7 @@ void TNasobny_VlastnikMN::Pridej(const std::string& text)
     }
     if (forest::BezMezer(text).empty())
         return;
-    const std::int32_t cislo = forest::TextNaCele(text);
+    const std::int32_t cislo = CisloKodu(text);
     if (!ExistujeHodnota(cislo))
         AddValue<TNasobny_Vlastnik, &TNasobny_Vlastnik::SetCISLO_TEL>(*this, cislo);
 }
@@ -171,7 +182,7 @@ void TNasobny_LongIntMN::Pridej(const std::string& text)
         Vyprazdni();
         return;
     }
-    const std::int32_t cislo = forest::TextNaCele(text);
+    const std::int32_t cislo = CisloKodu(text);
     if (!ExistujeHodnota(cislo))
         AddValue<TNasobny_LongInt, &TNasobny_LongInt::SetCISLO_LongInt>(*this, cislo);
 }

@@ -57,6 +57,7 @@ public:
     std::string GetXML();
     void SetXML(const std::string& text);
     /// Adds the number of the text unless a record has it; "VymazVse" empties the list; a blank text does nothing.
+    /// A text that is no whole number (blanks inside allowed) raises platform::Exception and adds nothing.
     void Pridej(const std::string& text);
     bool ExistujeHodnota(std::int32_t cislo) const;
 };
@@ -75,7 +76,8 @@ public:
     void SetSLomitkem(const std::string& text);
     std::string GetXML();
     void SetXML(const std::string& text);
-    /// Adds the number of the text (0 for a text without digits) unless a record has it; "VymazVse" empties it.
+    /// Adds the number of the text (0 for a blank) unless a record has it; "VymazVse" empties it. A text that is no
+    /// whole number (blanks inside allowed) raises platform::Exception and adds nothing.
     void Pridej(const std::string& text);
     bool ExistujeHodnota(std::int32_t cislo) const;
 };

@@ -11,6 +11,7 @@
 #include "forest/model/MultiValuedCodes.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/db/Table.h"
@@ -280,15 +281,26 @@ void ProjdiKategPor(Table& table, const KlicPrvku& klic, const std::function<boo
 /// Applies one counting row of "KATEGPOR.DB": by its kind of protection, else by its status code.
 void KodZKategPor(TLesniPlosnyPrvek& element, Table& table)
 {
+    // The codes name areas and zones, written with blanks inside at times (" 1 2"): read by their digits, a word
+    // became code 0 (no protection) and "12a" code 12.
+    const auto cislo = [&](const char* column) {
+        const std::string text = Text(table, column);
+        std::int32_t value = 0;
+        if (!forest::CeleZTextu(forest::BezMezer(text), value))
+            throw platform::Exception(
+                "Tabulka " + table.TableName() + " má na řádku porostu " + forest::BezMezer(Text(table, "ODD")) + " " +
+                forest::BezMezer(Text(table, "DIL")) + " " + forest::BezMezer(Text(table, "POR")) + " ve sloupci " +
+                column + " hodnotu \"" + text + "\", která není celé číslo.");
+        return value;
+    };
     const std::string kind = forest::BezMezer(Text(table, "ochrPrir"));
-    const std::string code = Text(table, "SpecOchr");
-    const std::int32_t number = forest::TextNaCele(code);
-    const std::int32_t zone = forest::TextNaCele(Text(table, "ZONA"));
-    const std::string bare = forest::BezMezer(code);
+    const std::int32_t number = cislo("SpecOchr");
+    const std::int32_t zone = cislo("ZONA");
+    const std::string bare = std::to_string(number);
     auto pridej = [&](TNasobny_LongIntMN* set) { set->Pridej(bare); };
     int status = -1;
     if (kind.empty())
-        status = forest::TextNaCele(Text(table, "Org_Uroven2"));
+        status = cislo("Org_Uroven2");
     if (kind == "CHKO" || (status >= 5 && status <= 8))
     {
         element.SetCHKO_Z_KOD(zone);
@@ -319,9 +331,19 @@ void KodyZKategPor(TLesniPlosnyPrvek& element, const KlicPrvku& klic, Table& tab
 {
     const std::string before = element.GetOCHR_PRIR();
     element.VymazOchrPrir();
-    ProjdiKategPor(
-        table, klic, [](Table& t) { return !forest::BezMezer(Text(t, "SpecOchr")).empty(); },
-        [&](Table& t, bool) { KodZKategPor(element, t); });
+    try
+    {
+        ProjdiKategPor(
+            table, klic, [](Table& t) { return !forest::BezMezer(Text(t, "SpecOchr")).empty(); },
+            [&](Table& t, bool) { KodZKategPor(element, t); });
+    }
+    catch (...)
+    {
+        // A row that cannot be read leaves the element as it was, not with the codes of the rows before it.
+        table.CancelRange();
+        element.SetOCHR_PRIR(before);
+        throw;
+    }
     const std::string after = element.GetOCHR_PRIR();
     if (after == before)
         return;

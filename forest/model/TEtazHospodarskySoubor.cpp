@@ -3,8 +3,8 @@
 // the mandatory share of soil-improving species.
 
 #include "forest/codelists/CodeListLookup.h"
-#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/ForestText.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/MzdTable.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/CategoryRecords.h"
@@ -25,6 +25,7 @@
 #include "kernel/TElement.h"
 #include "outside/zarvo/ConditionProgram.h"
 #include "outside/zarvo/TCondCreator.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/db/Table.h"
@@ -321,7 +322,13 @@ std::vector<MelioracniRadek> RadkyMelioracnich(platform::db::Table* table, int32
         {
             MelioracniRadek radek;
             radek.lt = table->FieldByName("LT").AsString();
-            radek.mzd = static_cast<int32_t>(forest::TextNaCele(table->FieldByName("MZD").AsString()));
+            // The share may carry its mark ("20 %"); a value with no digit would propose a share of 0.
+            const string mzd = table->FieldByName("MZD").AsString();
+            if (!forest::CisliceZTextu(mzd, radek.mzd))
+                throw platform::Exception("Tabulka melioračních dřevin " + table->TableName() + " má na řádku " +
+                                          table->FieldByName("Cislo_HS").AsString() + " / " +
+                                          table->FieldByName("Mel_DR1").AsString() + " ve sloupci MZD hodnotu \"" +
+                                          mzd + "\", která není celé číslo.");
             for (int i = 1; i <= 10; ++i)
                 if (string drevina = kernel::UpperCase(
                         forest::BezMezer(table->FieldByName("Mel_DR" + std::to_string(i)).AsString()));

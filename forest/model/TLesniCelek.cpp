@@ -20,6 +20,7 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/RegularFile.h"
 #include "platform/Services.h"
@@ -568,7 +569,16 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
             kind = lhc.FindField("LHC_PN_PRO") ? kRur98 : kRur97;
             lhc.First();
             if (platform::db::Field* code = lhc.FindField("LHC_KOD"); code && !lhc.Eof())
-                GetLHC()->SetLHC_KOD(forest::TextNaCele(code->AsString()));
+            {
+                // The code names the unit from here on; read by its digits, a word was unit 0 and "12a" unit 12.
+                const std::string text = code->AsString();
+                std::int32_t value = 0;
+                if (!forest::CeleZTextu(text, value))
+                    throw platform::Exception("Tabulka LHC.DB sady " + folder +
+                                              " má na řádku 1 ve sloupci LHC_KOD hodnotu \"" + text +
+                                              "\", která není celé číslo.");
+                GetLHC()->SetLHC_KOD(value);
+            }
             lhc.Close();
         }
         {

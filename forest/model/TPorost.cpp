@@ -16,6 +16,7 @@
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -393,17 +394,29 @@ std::string TPorost::OrgUroven(int level)
     return unit ? std::to_string(unit->GetORG_UROVEN()) : std::string();
 }
 
+/// An organisation level's code as a reader or a script hands it over. Read by its digits, a word was level 0 and
+/// "12a" level 12: a level the unit does not have.
+std::int32_t TPorost::KodOrgUrovne(const std::string& text)
+{
+    std::int32_t code = 0;
+    if (!forest::CeleZTextu(text, code))
+        throw platform::Exception("Organizační úroveň \"" + text + "\" porostu " + GetCeleOznaceni() +
+                                  " není celé číslo.");
+    return code;
+}
+
 void TPorost::NastavOrgUroven(int level, const std::string& text)
 {
     if (JePrazdny(text))
         return;
+    const std::int32_t code = KodOrgUrovne(text);
     TOrg_UrovenMN* set = GetOrg_UrovenMN();
     while (set->ElementsCount() < level - 1)
         set->SetNovyPrvek("0");
     if (set->ElementsCount() < level)
         set->SetNovyPrvek(text);
     if (auto* unit = dynamic_cast<TOrg_Uroven*>(set->Get(level - 1)))
-        unit->SetORG_UROVEN(forest::TextNaCele(text));
+        unit->SetORG_UROVEN(code);
 }
 
 std::string TPorost::GetORG_UROVEN()
@@ -418,15 +431,18 @@ std::string TPorost::GetORG_UROVEN()
 
 void TPorost::SetORG_UROVEN(const std::string& text)
 {
+    // Every part is read before the levels go: a refused text leaves the levels the stand had.
+    std::vector<std::pair<std::string, std::int32_t>> levels;
+    if (!JePrazdny(text))
+        for (const std::string& part : Casti(text, "$"))
+            levels.emplace_back(part, KodOrgUrovne(part));
     TOrg_UrovenMN* set = GetOrg_UrovenMN();
     set->Vyprazdni();
-    if (JePrazdny(text))
-        return;
-    for (const std::string& part : Casti(text, "$"))
+    for (const auto& [part, code] : levels)
     {
         set->SetNovyPrvekVzdy(part);
         if (auto* unit = dynamic_cast<TOrg_Uroven*>(set->GetAktualniPrvek()))
-            unit->SetORG_UROVEN(forest::TextNaCele(part));
+            unit->SetORG_UROVEN(code);
     }
 }
 
@@ -553,7 +569,11 @@ void TPorost::SetVLASTNIK(const std::string& text)
                                        "\" šestimístný.");
         return;
     }
-    m_majDruh = forest::TextNaCele(text.substr(0, 1));
+    // The owner's kind is the first digit, a blank none; read by its digits, a letter there was kind 0 as well.
+    if (text[0] != ' ' && !forest::JenCislice(text.substr(0, 1)))
+        throw platform::Exception("U porostu " + GetCeleOznaceni() + " nezačíná vlastník \"" + text +
+                                  "\" číslicí druhu vlastnictví.");
+    m_majDruh = text[0] == ' ' ? 0 : text[0] - '0';
     m_majKod = forest::WithoutFirstCharacters(text, 1);
 }
 

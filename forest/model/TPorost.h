@@ -212,6 +212,8 @@ private:
     std::string ZvlStatut(int index);
     std::string OrgUroven(int level);
     void NastavOrgUroven(int level, const std::string& text);
+    /// The code of an organisation level's text: a whole number; raises platform::Exception for any other text.
+    std::int32_t KodOrgUrovne(const std::string& text);
     std::string NazevOrgUrovne(int level);
     std::string PoleOLH(const char* field);
     double SoucetSkupin(bool rounded);

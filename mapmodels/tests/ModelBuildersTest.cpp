@@ -405,6 +405,76 @@ TEST(TCreateForestModel, LabelPointsWithoutLinesAreRefusedWithABoxAndAnError)
     EXPECT_EQ(world.model->ElementsCount(), 0);
 }
 
+TEST(TCreateForestModel, AKeyThatIsNoNumberBuildsNoUnitAndFailsTheRun)
+{
+    // Read by their digits, "x" was unit 0 and "12a" compartment 12: areas filed under units no file names.
+    struct Case
+    {
+        const char* what;
+        bool linesAndPoints;
+    };
+    for (const Case& c : {Case{"areas", false}, Case{"label points", true}})
+    {
+        SCOPED_TRACE(c.what);
+        World<TTestForestBuilder> world;
+        testsupport::ScopedRecordingNotifier boxes;
+        world.tool->SetPorostGroup(1);
+        world.tool->SetSkupinaGroup(-1);
+        world.tool->SetCreateByLinesAndPoints(c.linesAndPoints);
+        const auto element = [&](double x, const Keys& keys) -> TKeyedElement* {
+            if (!c.linesAndPoints)
+                return Keyed(1, Square(x, 0, 10), keys);
+            auto* point = kernel::NewElement<TPointElement>();
+            point->SetMinX(x + 5);
+            point->SetMinY(5);
+            return Keyed(1, point, keys);
+        };
+        if (c.linesAndPoints)
+        {
+            // Three cells side by side, a point in each.
+            for (const Points& line : {Points{{0, 0}, {30, 0}}, Points{{30, 0}, {30, 10}}, Points{{30, 10}, {0, 10}},
+                                       Points{{0, 10}, {0, 0}}, Points{{10, 0}, {10, 10}}, Points{{20, 0}, {20, 10}}})
+                world.linesLayer->AddAndUpdateRect(Line(line));
+        }
+        else
+            world.Layer<TPolyLineCollection>("LIN")->AddElement(Line({{0, 0}, {1, 1}}));
+        auto* layer = c.linesAndPoints ? static_cast<TEntity*>(world.Layer<TPointCollection>("PNT"))
+                                       : static_cast<TEntity*>(world.Layer<TAreaCollection>("ARE"));
+        layer->AddElement(element(0, StandKeys("7", "", "12", "A", "1")));
+        layer->AddElement(element(10, StandKeys("7", "", "x", "A", "2")));
+        layer->AddElement(element(20, StandKeys("7", "1", "12a", "A", "3")));
+        world.tool->DoIt();
+
+        EXPECT_EQ(world.tool->GetError(), TCreateModelFromLayer::kValuesRefused);
+        ASSERT_EQ(boxes->Texts().size(), 1U);
+        EXPECT_EQ(boxes->Texts()[0], "Test: přenos atributů nebyl úplný: Vlastnost ODD (LHC 7, LS , ODD x, DIL A, "
+                                     "POR 2, SKP ) prvku TKeyedElement nelze nastavit na hodnotu \"x\"; odmítnutých "
+                                     "hodnot celkem: 2.");
+        EXPECT_NE(StandAt(*world.model, 7, 1, 12, "A", "1"), nullptr) << "a blank LS still reads district 1";
+        EXPECT_EQ(StandAt(*world.model, 7, 1, 12, "A", "3"), nullptr);
+        EXPECT_EQ(StandAt(*world.model, 7, 1, 0, "A", "2"), nullptr);
+    }
+}
+
+TEST(TCreateSimpleHighLevelForestModel, AKeyThatIsNoNumberGivesNoUnit)
+{
+    World<TTestHighLevelBuilder> world;
+    testsupport::ScopedRecordingNotifier boxes;
+    world.tool->SetLHCGroup(1);
+    world.tool->SetOddeleniGroup(2);
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    areas->AddElement(Keyed(1, Square(0, 0, 100), StandKeys("LHC tři", "", "", "", "")));
+    areas->AddElement(Keyed(2, Square(0, 0, 50), StandKeys("3", "1", "8 a", "", "")));
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), TCreateModelFromLayer::kValuesRefused);
+    ASSERT_EQ(boxes->Texts().size(), 1U);
+    EXPECT_NE(boxes->Texts()[0].find("LHC_KOD (LHC LHC tři, LS , ODD , DIL , POR , SKP ) prvku TKeyedElement nelze "
+                                     "nastavit na hodnotu \"LHC tři\"; odmítnutých hodnot celkem: 2."),
+              std::string::npos)
+        << boxes->Texts()[0];
+    EXPECT_EQ(world.model->ElementsCount(), 0) << "neither area names a unit: no LHC 0, no compartment 8";
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // TCreateSimpleHighLevelForestModel
 
@@ -584,6 +654,46 @@ TEST(TCreateParcelModel, ACadastralNumberMissingAtTheFirstAreaExchangesTheTwoNam
     ASSERT_NE(world.model->FindKatastr(700), nullptr);
     EXPECT_FALSE(world.model->FindKatastr(700)->GetNoGeometry());
     EXPECT_EQ(world.model->FindKatastr(900), nullptr) << "every element is read with the second name";
+}
+
+TEST(TCreateParcelModel, ANumberThatIsNoNumberBuildsNoPartAndFailsTheRun)
+{
+    // Read strictly before, such a text was 0 without a word: parcel 0, parcel group 0, kind 0.
+    struct Case
+    {
+        const char* property;
+        const char* value;
+    };
+    for (const Case& c : {Case{"KU", "Dolní Lhota"}, Case{"SKP", "4b"}, Case{"PARCIS", "st. 10"}, Case{"PARPOD", "x"},
+                          Case{"DRUH", "PK"}, Case{"KATUZE", "?"}})
+    {
+        SCOPED_TRACE(c.property);
+        ParcelWorld world;
+        testsupport::ScopedRecordingNotifier boxes;
+        world.tool->SetComment("Parcely");
+        world.tool->SetPARSKUKNPropertyName("DRUH");
+        world.tool->SetKATUZE_KOD_PUVPropertyName("KATUZE");
+        // The first area is whole: it settles which cadastral name is read.
+        world.Part({{"KU", "600"}, {"SKP", "4"}, {"PARCIS", "10"}, {"PARPOD", "1"}, {"DRUH", "3"}, {"KATUZE", "600"}});
+        Keys keys{{"KU", "600"}, {"SKP", "4"}, {"PARCIS", "11"}, {"PARPOD", "2"}, {"DRUH", "3"}, {"KATUZE", "600"}};
+        keys[c.property] = c.value;
+        world.Part(keys, 20);
+        world.tool->DoIt();
+        EXPECT_EQ(world.tool->GetError(), TCreateModelFromLayer::kValuesRefused);
+        ASSERT_EQ(boxes->Texts().size(), 1U);
+        EXPECT_NE(boxes->Texts()[0].find("Parcely: přenos atributů nebyl úplný: Vlastnost " + std::string(c.property) +
+                                         " (KU "),
+                  std::string::npos)
+            << boxes->Texts()[0];
+        EXPECT_NE(boxes->Texts()[0].find("nelze nastavit na hodnotu \"" + std::string(c.value) + "\"."),
+                  std::string::npos)
+            << boxes->Texts()[0];
+        EXPECT_NE(world.Parcel(600, 10, 1), nullptr);
+        EXPECT_EQ(world.model->FindKatastr(0), nullptr);
+        EXPECT_EQ(world.Parcel(600, 11, 2), nullptr);
+        EXPECT_EQ(world.Parcel(600, 0, 2), nullptr);
+        EXPECT_EQ(world.Parcel(600, 11, 0), nullptr);
+    }
 }
 
 TEST(TCreateParcelModel, PartAreasAddUpUnlessEachRepeatsTheWhole)

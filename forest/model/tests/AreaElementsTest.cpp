@@ -1,8 +1,7 @@
 // The area elements of a stand and the stand itself: areas, office and territory, site and protection codes, the
 // stand's owner, statuses, levels and texts, the stand group's notes and storey sums, and the non-forest land.
-#include "forest/codelists/tciselnik.h"
 #include "forest/codelists/MissingForestData.h"
-#include "testsupport/forest/CodeListFixture.h"
+#include "forest/codelists/tciselnik.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
@@ -17,8 +16,11 @@
 #include "forest/model/TPorost.h"
 #include "forest/model/TVlastnosti.h"
 #include "kernel/NumberText.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +438,53 @@ TEST(TPorost, SpecialStatusesAndOrganisationLevels)
     EXPECT_EQ(porost->GetORG_UROVEN(), "4$15");
     Zapis(porost.get(), "ORG_UROVEN", "1$2$3");
     EXPECT_EQ(porost->GetORG_UROVEN3(), "3");
+}
+
+TEST(TPorost, OrganisationLevelsAndOwnerKindThatAreNoNumberAreRefused)
+{
+    // Read by their digits a word was level 0 and "12a" level 12, an owner "X12345" of kind 0: values no reader
+    // was handed. A refused value keeps what the stand held, and a reader's collection counts it.
+    struct Case
+    {
+        const char* property;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ORG_UROVEN1", "abc", "Organizační úroveň \"abc\" porostu Porost:  není celé číslo."},
+        {"ORG_UROVEN2", "12a", "Organizační úroveň \"12a\" porostu Porost:  není celé číslo."},
+        {"ORG_UROVEN", "1$x$3", "Organizační úroveň \"x\" porostu Porost:  není celé číslo."},
+        {"VLASTNIK", "X12345", "U porostu Porost:  nezačíná vlastník \"X12345\" číslicí druhu vlastnictví."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.property + std::string(" ") + c.value);
+        auto porost = kernel::MakeElement<TPorostMoje>();
+        Zapis(porost.get(), "ORG_UROVEN", "4$15");
+        Zapis(porost.get(), "VLASTNIK", "312345");
+        const kernel::PropertyList& list = kernel::PropertiesOf(porost->ClassType());
+        const kernel::PropInfo* info = list.At(list.IndexOf(c.property));
+        ASSERT_NE(info, nullptr);
+        try
+        {
+            SetPropByStringOrRaise(porost.get(), info, c.value);
+            ADD_FAILURE() << "taken";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        {
+            kernel::PropertyRefusals refusals;
+            SetPropStringByName(porost.get(), c.property, c.value);
+            EXPECT_EQ(refusals.Count(), 1);
+        }
+        EXPECT_EQ(porost->GetORG_UROVEN(), "4$15");
+        EXPECT_EQ(porost->GetVLASTNIK(), "312345");
+    }
+    auto porost = kernel::MakeElement<TPorostMoje>();
+    Zapis(porost.get(), "VLASTNIK", " 12345");
+    EXPECT_EQ(porost->GetMAJ_DRUH(), 0) << "a blank kind is none";
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "forest/model/TPorost.h"
 #include "testsupport/RecordingNotifier.h"
 
+#include "platform/Exception.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +48,7 @@ TEST(TNasobny_VlastnikMN, AddingOneNumber)
     };
     const Row rows[] = {
         {"blank_does_nothing", {"3", " "}, "3"},           {"twice_kept_once", {"4", "4", " 4"}, "4"},
-        {"vymaz_vse_empties", {"4", "6", "VymazVse"}, ""}, {"digits_only", {"a12b"}, "12"},
+        {"vymaz_vse_empties", {"4", "6", "VymazVse"}, ""}, {"blanks_inside", {"1 2"}, "12"},
         {"after_emptying", {"4", "VymazVse", "5"}, "5"},
     };
     for (const Row& row : rows)
@@ -62,6 +64,12 @@ TEST(TNasobny_VlastnikMN, AddingOneNumber)
     EXPECT_TRUE(owners->ExistujeHodnota(4));
     EXPECT_EQ(ChildNames(*owners), std::vector<std::string>{"NasVlast 4"});
     EXPECT_EQ(owners->GetAktualniPrvek(), owners->Get(0));
+    // Read by its digits "a12b" was number 12, a number no one gave.
+    for (const char* text : {"a12b", "x", "12a"})
+    {
+        EXPECT_THROW(owners->Pridej(text), platform::Exception) << text;
+        EXPECT_EQ(owners->GetSDolarem(), "4") << text;
+    }
 }
 
 TEST(TNasobny_LongIntMN, TextFormsRebuildOnlyOnAChange)
@@ -95,8 +103,8 @@ TEST(TNasobny_LongIntMN, AddingOneValue)
     codes->Pridej("4");
     EXPECT_EQ(codes->GetSLomitkem(), "4");
     codes->Pridej("");
-    codes->Pridej("x");
-    EXPECT_EQ(codes->GetSLomitkem(), "4/0");
+    EXPECT_THROW(codes->Pridej("x"), platform::Exception) << "a word is no code 0";
+    EXPECT_EQ(codes->GetSLomitkem(), "4/0") << "a blank is 0";
     EXPECT_TRUE(codes->ExistujeHodnota(0));
     EXPECT_FALSE(codes->ExistujeHodnota(5));
     codes->Pridej("VymazVse");

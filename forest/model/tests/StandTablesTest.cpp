@@ -2,7 +2,6 @@
 // element to the unit, the combined table "KATEGPOR.DB" with its question, and the stand's categories, status
 // codes and notes.
 #include "forest/codelists/tciselnik.h"
-#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
@@ -11,8 +10,10 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "kernel/PublishedProperties.h"
+#include "platform/Exception.h"
 #include "platform/db/DbError.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,46 @@ TEST(TLesniPlosnyPrvek, CombinedTableSetsCodesByKindOrStatus)
         EXPECT_EQ(summary, c.ochrPrir) << c.what;
         EXPECT_TRUE(u.skupina->GetBylEditovan()) << c.what;
         EXPECT_TRUE(u.ZadnyRozsah()) << c.what;
+    }
+}
+
+TEST(TLesniPlosnyPrvek, CombinedTableCodeThatIsNoNumberFailsAndKeepsTheCodes)
+{
+    struct Case
+    {
+        const char* column;
+        Rows rows;
+        const char* value;
+    };
+    const std::vector<Case> cases{
+        {"SpecOchr",
+         {{"7", "b", "1", "1", "", "", "", "5", "NP", "2", ""}, {"7", "b", "1", "2", "", "", "", "EVL", "EVL", "", ""}},
+         "EVL"},
+        {"ZONA", {{"7", "b", "1", "1", "", "", "", "5", "CHKO", "II", ""}}, "II"},
+        {"Org_Uroven2", {{"7", "b", "1", "1", "", "", "NP", "5", "", "2", ""}}, "NP"},
+        {"SpecOchr", {{"7", "b", "1", "1", "", "", "", "12a", "PR", "", ""}}, "12a"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        Unit u;
+        forest::Prepinace().doplnovatKtgZvlOchrZeSamostTabulek = false;
+        u.KategPor(c.rows);
+        u.skupina->SetCHKO_KOD(9);
+        // Read by its digits the value was code 0 or 12: protection the table never gave.
+        try
+        {
+            u.skupina->DoplnOchrPrir(false);
+            ADD_FAILURE() << "read as " << u.skupina->GetOCHR_PRIR();
+        }
+        catch (const platform::Exception& error)
+        {
+            EXPECT_EQ(std::string(error.what()), "Tabulka " + u.tables.back()->TableName() +
+                                                     " má na řádku porostu 7 b 1 ve sloupci " + c.column +
+                                                     " hodnotu \"" + c.value + "\", která není celé číslo.");
+        }
+        EXPECT_EQ(u.skupina->GetOCHR_PRIR(), "CHKO:9; ") << "the element keeps its codes";
+        EXPECT_TRUE(u.ZadnyRozsah());
     }
 }
 

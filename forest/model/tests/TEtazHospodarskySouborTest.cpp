@@ -1,7 +1,7 @@
 // The storey's management set proposed by the unit's management-set rules, the values of its management set and
 // the share of soil-improving species.
-#include "forest/codelists/MzdTable.h"
 #include "forest/codelists/MissingForestData.h"
+#include "forest/codelists/MzdTable.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestDataSources.h"
@@ -13,10 +13,11 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TZalesneni.h"
-#include "testsupport/forest/StoreyFixture.h"
 #include "kernel/PropInfo.h"
+#include "platform/Exception.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/forest/StoreyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -419,14 +420,17 @@ TEST(TEtaz, ManagementSetNameFromTheCodeListWithoutUnitSets)
 }
 
 /// The code list of soil-improving species, keyed by management set and first species.
-void MelioracniDreviny(storey_test::Unit& u, const codelists_test::Rows& rows)
+void MelioracniDreviny(storey_test::Unit& u, const codelists_test::Rows& rows, bool mzdAsText = false)
 {
     using platform::db::FieldType;
     std::vector<platform::db::FieldDef> fields{{"Cislo_HS", FieldType::ftInteger}};
     for (int i = 1; i <= 10; ++i)
         fields.push_back({"Mel_DR" + std::to_string(i), FieldType::ftString, 3});
     fields.push_back({"LT", FieldType::ftString, 40});
-    fields.push_back({"MZD", FieldType::ftInteger});
+    if (mzdAsText)
+        fields.push_back({"MZD", FieldType::ftString, 10});
+    else
+        fields.push_back({"MZD", FieldType::ftInteger});
     const std::string path = u.program.Other("MEL_DREV.DB");
     codelists_test::WriteTable(path, fields, {"Cislo_HS", "Mel_DR1"}, rows);
     u.assigned.push_back(codelists_test::OpenTable(path));
@@ -477,6 +481,40 @@ TEST(TEtaz, SoilImprovingSpeciesFromTheCodeList)
         MelioracniDreviny(u, c.rows);
         EXPECT_EQ(u.etaz->GetPropertyLongIntByName("MZDDleHS"), c.mzd);
         EXPECT_EQ(u.etaz->GetPropertyStringByName("VsechnyMZDr"), c.vsechny);
+    }
+}
+
+TEST(TEtaz, SoilImprovingShareWrittenAsTextIsReadByItsDigitsAndAWordFails)
+{
+    struct Case
+    {
+        const char* mzd;
+        std::int32_t share; // -2: the reading fails
+    };
+    for (const Case& c : {Case{"20 %", 20}, Case{" 35", 35}, Case{"", 0}, Case{"x", -2}, Case{"%", -2}})
+    {
+        SCOPED_TRACE(c.mzd);
+        storey_test::Unit u;
+        u.skupina->SetLT_BezZmeny("3A");
+        u.etaz->SetHS(21);
+        MelioracniDreviny(u, {Mel("21", {"BK"}, "3A", c.mzd)}, true);
+        if (c.share != -2)
+        {
+            EXPECT_EQ(u.etaz->GetMZDDleHS(), c.share);
+            continue;
+        }
+        // Read as 0, the word proposed no soil-improving share at all.
+        try
+        {
+            u.etaz->GetMZDDleHS();
+            ADD_FAILURE() << "a share with no digit was read";
+        }
+        catch (const platform::Exception& error)
+        {
+            EXPECT_EQ(std::string(error.what()), "Tabulka melioračních dřevin " + u.assigned.back()->TableName() +
+                                                     " má na řádku 21 / BK ve sloupci MZD hodnotu \"" + c.mzd +
+                                                     "\", která není celé číslo.");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "kernel/PathHelpers.h"
+#include "platform/Exception.h"
 #include "platform/db/Table.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingDialogs.h"
@@ -319,6 +320,31 @@ TEST_F(TLesniCelek, TableSetsAreToldApartByTheirHeaderTable)
         const std::string ini = kernel::WinDirStr() + "/zoz.ini";
         EXPECT_EQ(Crudini(ini, "DATA_OBECNE"), folder.Path());
         EXPECT_EQ(Crudini(ini, "DATA"), "PATH=" + folder.Path());
+    }
+}
+
+TEST_F(TLesniCelek, ATableSetWhoseUnitCodeIsNoNumberFails)
+{
+    // Read by its digits the set would open as unit 0 (or "12a" as unit 12), another unit's code.
+    for (const char* code : {"Les", "12a"})
+    {
+        SCOPED_TRACE(code);
+        testsupport::TempFolder folder;
+        Touch(folder / "OST_POZ.DB");
+        WriteParadox(folder / "LHC.DB", {"LHC_KOD", "LHC_PN_PRO"}, {code, "1"});
+        WriteParadox(folder / "ETAZ.DB", {"ODD"}, {"1"});
+        auto unit = kernel::MakeElement<::TLesniCelek>();
+        try
+        {
+            unit->UrciZdroj(false, folder.Path());
+            ADD_FAILURE() << "the set opened as unit " << unit->GetLHC()->GetLHC_KOD();
+        }
+        catch (const platform::Exception& error)
+        {
+            EXPECT_EQ(std::string(error.what()), "Tabulka LHC.DB sady " + folder.Path() +
+                                                     " má na řádku 1 ve sloupci LHC_KOD hodnotu \"" + code +
+                                                     "\", která není celé číslo.");
+        }
     }
 }
 
