@@ -174,10 +174,15 @@ bool TCreateModelFromLayer::ReadWholeNumber(TElement& element, const std::string
         return true;
     if (kernel::TryStrToLongInt(text, value))
         return true;
+    RefuseValue(element, what, text);
+    return false;
+}
+
+void TCreateModelFromLayer::RefuseValue(TElement& element, const std::string& what, const std::string& text)
+{
     if (!kernel::PropertyRefusals::Note(element, what, text))
         platform::Notify().ShowError(m_comment + ": vlastnost " + what + " prvku " + element.ClassName() +
                                      " nelze nastavit na hodnotu \"" + text + "\".");
-    return false;
 }
 
 TDynamicProperties& TCreateModelFromLayer::DynamicSet(TPropertyGeometryElement& element)

@@ -132,6 +132,8 @@ protected:
      * is shown at once.
      */
     bool ReadWholeNumber(TElement& element, const std::string& name, const std::string& what, std::int32_t& value);
+    /// Counts a value the run cannot read among its refused values (shown at once outside a run).
+    void RefuseValue(TElement& element, const std::string& what, const std::string& text);
     /// The element's dynamic property set, created when it has none.
     static TDynamicProperties& DynamicSet(TPropertyGeometryElement& element);
     /// Whether the item writes into a property of the element that holds an element (reported once per run).

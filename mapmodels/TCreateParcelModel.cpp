@@ -81,12 +81,15 @@ mapmodels::ParcelNumber mapmodels::SplitParcelNumber(const std::string& text)
         while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits])))
             ++digits;
         number.parpod = digits > 0 ? kernel::StrToLongInt(rest.substr(0, digits)) : 0;
+        number.whole = digits > 0 || rest.empty();
     }
     if (!head.empty() && !std::isdigit(static_cast<unsigned char>(head.front())))
         head.front() = '-';
     std::int64_t value = 0;
-    number.parcis =
-        kernel::TryReadWholeNumber(head, INT32_MIN, INT32_MAX, value) ? static_cast<std::int32_t>(value) : 0;
+    if (kernel::TryReadWholeNumber(head, INT32_MIN, INT32_MAX, value))
+        number.parcis = static_cast<std::int32_t>(value);
+    else if (!head.empty())
+        number.whole = false;
     return number;
 }
 
@@ -212,7 +215,14 @@ TElement* TCreateParcelModel::ParcelPart(TElement& element, TElement*& parcelOut
     std::int32_t parpod = 0;
     if (m_parcisPodInOne)
     {
-        const mapmodels::ParcelNumber number = mapmodels::SplitParcelNumber(ReadProperty(element, m_parcisName));
+        const std::string text = ReadProperty(element, m_parcisName);
+        const mapmodels::ParcelNumber number = mapmodels::SplitParcelNumber(text);
+        if (!number.whole)
+        {
+            // "12x/4" was parcel 0/4 without a word.
+            RefuseValue(element, m_parcisName, text);
+            return nullptr;
+        }
         parcis = number.parcis;
         parpod = number.parpod;
     }

@@ -133,12 +133,14 @@ private:
 namespace mapmodels {
 
 /// Parcel number and subdivision from one text "number/subdivision": the head without outer blanks (a first
-/// character that is no digit read as a minus sign; 0 when it is no integer) and the leading digits after the first
-/// "/" (0 without them).
+/// character that is no digit read as a minus sign) and the leading digits after the first "/" (a mark may follow
+/// them). A head that is then no integer, or a subdivision that is not blank but starts with no digit, makes the
+/// number not `whole` (and that part 0).
 struct ParcelNumber
 {
     std::int32_t parcis = 0;
     std::int32_t parpod = 0;
+    bool whole = true;
 };
 ParcelNumber SplitParcelNumber(const std::string& text);
 

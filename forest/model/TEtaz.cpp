@@ -21,6 +21,7 @@
 #include "forest/model/XmlValues.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
+#include "platform/Exception.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -804,9 +805,23 @@ std::string TEtaz::GetTVYB_NAL_HOSP() const
     return NalehavostHosp(m_tvybNal);
 }
 
+namespace {
+
+/// A code handed to the P0135 setters: a whole number, a blank 0. Read by its digits, a word was 0 and dropped
+/// without a word.
+std::int32_t KodP0135(const std::string& code)
+{
+    std::int32_t value = 0;
+    if (!forest::CeleZTextu(code, value))
+        throw platform::Exception("Kód \"" + code + "\" není celé číslo.");
+    return value;
+}
+
+} // namespace
+
 void TEtaz::SetTO_NAL_P0135(const std::string& code)
 {
-    const std::int32_t written = forest::TextNaCele(code);
+    const std::int32_t written = KodP0135(code);
     if (written == 0)
         return;
     const std::int32_t current = forest::TextNaCele(m_toNal);
@@ -817,7 +832,7 @@ void TEtaz::SetTO_NAL_P0135(const std::string& code)
 
 void TEtaz::SetTO_ZPUSOB_P0135(const std::string& code)
 {
-    const std::int32_t written = forest::TextNaCele(code);
+    const std::int32_t written = KodP0135(code);
     if (written == 0)
         return;
     const std::int32_t current = forest::TextNaCele(m_toZpusob);

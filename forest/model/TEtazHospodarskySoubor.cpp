@@ -126,7 +126,15 @@ int32_t HSzRadku(THospSoubPhsMN* radky, int32_t n, int g, string& duvod)
         duvod = "V Kalvo neexistuje řádek číslo " + std::to_string(n);
         return 0;
     }
-    const int32_t h = forest::TextNaCele(forest::PosledniVyplnenyHS(*static_cast<THospSoubPhs*>(radky->Get(i)), g));
+    const string text = forest::PosledniVyplnenyHS(*static_cast<THospSoubPhs*>(radky->Get(i)), g);
+    int32_t h = 0;
+    if (!forest::CisliceZTextu(text, h))
+    {
+        // Read by its digits, a word was management set 0, a proposal the rules never made.
+        duvod = "V Kalvo je na řádku číslo " + std::to_string(n) + " hospodářský soubor \"" + text +
+                "\", který není číslo.";
+        return 0;
+    }
     if (h >= 0 && h <= 9999)
         return h;
     duvod = "  Hosp.soub=" + std::to_string(h) + ". Příliš vysoké číslo.";

@@ -16,6 +16,7 @@
 #include "forest/model/XmlValues.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -294,7 +295,17 @@ void TLesniPlosnyPrvek::SetNactiORPzKU(std::int32_t territory)
     if (store)
         forest::HodnotaZTabulky(store->GetTable("tb_Katastry"), "Kod", std::to_string(territory), "ORP", false, answer);
     // A marker answer carries digits of its own and of the key, which must not become an office code.
-    SetLES_URAD(JeChybnyNazev(answer) || answer.find('*') != std::string::npos ? 0 : forest::TextNaCele(answer));
+    if (JeChybnyNazev(answer) || answer.find('*') != std::string::npos)
+    {
+        SetLES_URAD(0);
+        return;
+    }
+    // Read by its digits, a word was office 0 and "12a" office 12.
+    std::int32_t office = 0;
+    if (!forest::CeleZTextu(answer, office))
+        throw platform::Exception("Tabulka katastrů má u katastru " + std::to_string(territory) +
+                                  " ve sloupci ORP hodnotu \"" + answer + "\", která není celé číslo.");
+    SetLES_URAD(office);
 }
 
 void TLesniPlosnyPrvek::SetNactiORPzKU6(std::int32_t territory)

@@ -591,15 +591,18 @@ TEST(TCreateParcelModel, OneTextGivesTheParcelNumberAndItsSubdivision)
         const char* text;
         std::int32_t parcis;
         std::int32_t parpod;
+        bool whole;
     } cases[] = {
-        {"1234/5", 1234, 5}, {"1234", 1234, 0}, {"1234/5a", 1234, 5}, {"*123/2", -123, 2},
-        {" 77 / 3 ", 77, 3}, {"12x/4", 0, 4},   {"", 0, 0},           {"5/", 5, 0},
+        {"1234/5", 1234, 5, true}, {"1234", 1234, 0, true}, {"1234/5a", 1234, 5, true}, {"*123/2", -123, 2, true},
+        {" 77 / 3 ", 77, 3, true}, {"12x/4", 0, 4, false},  {"", 0, 0, true},           {"5/", 5, 0, true},
+        {"5/x", 5, 0, false},      {"st.", 0, 0, false},
     };
     for (const auto& c : cases)
     {
         const mapmodels::ParcelNumber number = mapmodels::SplitParcelNumber(c.text);
         EXPECT_EQ(number.parcis, c.parcis) << c.text;
         EXPECT_EQ(number.parpod, c.parpod) << c.text;
+        EXPECT_EQ(number.whole, c.whole) << c.text;
     }
 }
 
@@ -694,6 +697,21 @@ TEST(TCreateParcelModel, ANumberThatIsNoNumberBuildsNoPartAndFailsTheRun)
         EXPECT_EQ(world.Parcel(600, 0, 2), nullptr);
         EXPECT_EQ(world.Parcel(600, 11, 0), nullptr);
     }
+
+    // The number and its subdivision in one text.
+    ParcelWorld world;
+    testsupport::ScopedRecordingNotifier boxes;
+    world.tool->SetParcisPodInOne(true);
+    world.Part({{"KU", "600"}, {"SKP", "4"}, {"PARCIS", "10/1"}});
+    world.Part({{"KU", "600"}, {"SKP", "4"}, {"PARCIS", "12x/4"}}, 20);
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), TCreateModelFromLayer::kValuesRefused);
+    ASSERT_EQ(boxes->Texts().size(), 1U);
+    EXPECT_NE(boxes->Texts()[0].find("Vlastnost PARCIS prvku TKeyedElement nelze nastavit na hodnotu \"12x/4\"."),
+              std::string::npos)
+        << boxes->Texts()[0];
+    EXPECT_NE(world.Parcel(600, 10, 1), nullptr);
+    EXPECT_EQ(world.Parcel(600, 0, 4), nullptr);
 }
 
 TEST(TCreateParcelModel, PartAreasAddUpUnlessEachRepeatsTheWhole)

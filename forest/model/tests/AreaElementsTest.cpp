@@ -19,6 +19,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PropertyRefusals.h"
 #include "kernel/PublishedProperties.h"
+#include "platform/Exception.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/forest/CodeListFixture.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -152,7 +153,8 @@ TEST(TLesniPlosnyPrvek, OfficeNamesRegionAndTerritoryFromTheCodeLists)
                                {{"200500", "5-Brno", "CZ061"}, {"200600", "Praha", "CZ011"}});
     u.program.WriteCodeList("CIS_LDU.DB", {{"17", "LHC - Křtiny"}});
     u.program.WriteCodeList("KU6.DB", {{"612345", "Bílovice"}});
-    u.Prirad("tb_Katastry", "KATASTRY.DB", {"Kod", "POPIS", "ORP"}, {{"61234500", "Dlouhá", "500"}});
+    u.Prirad("tb_Katastry", "KATASTRY.DB", {"Kod", "POPIS", "ORP"},
+             {{"61234500", "Dlouhá", "500"}, {"61234501", "Krátká", "Brno"}});
     TPorostniSkupina* group = u.Skupina("1", 1);
 
     group->SetORP(500);
@@ -178,6 +180,15 @@ TEST(TLesniPlosnyPrvek, OfficeNamesRegionAndTerritoryFromTheCodeLists)
     EXPECT_EQ(group->GetLLES_URAD(), 200500);
     Zapis(group, "NactiORPzKU", "61234599");
     EXPECT_EQ(group->GetLES_URAD(), 0) << "the marker's digits must not become an office code";
+    // A word in the column was office 0 without a word: the office stays and the value is refused.
+    Zapis(group, "NactiORPzKU", "61234500");
+    {
+        kernel::PropertyRefusals refusals;
+        Zapis(group, "NactiORPzKU", "61234501");
+        EXPECT_EQ(refusals.Count(), 1);
+    }
+    EXPECT_EQ(group->GetLLES_URAD(), 200500);
+    EXPECT_THROW(group->SetNactiORPzKU(61234501), platform::Exception);
 }
 
 TEST(TLesniPlosnyPrvek, TerritoryIsRegisteredInTheUnitsCodeSet)

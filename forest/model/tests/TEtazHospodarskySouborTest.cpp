@@ -214,6 +214,16 @@ TEST(TEtaz, HSdleKalvoNasReportsWhatTheRulesLack)
         EXPECT_EQ(p.u.etaz->GetChybaHSDlePhs(), "  Hosp.soub=12345. Příliš vysoké číslo. ");
     }
     {
+        SCOPED_TRACE("a set that is no number is no set 0");
+        Pravidla p;
+        p.Radek(1, "SM", "xx");
+        p.u.Drevina("SM", 100);
+        p.u.etaz->SetChybaHSDlePhs("ZAPIS CHYBU");
+        EXPECT_EQ(p.u.etaz->GetHSdleKalvoNas(), 0);
+        EXPECT_EQ(p.u.etaz->GetChybaHSDlePhs(),
+                  "V Kalvo je na řádku číslo 1 hospodářský soubor \"xx\", který není číslo. ");
+    }
+    {
         SCOPED_TRACE("a forest type the rules do not know");
         Pravidla p;
         p.Radek(1, "SM", "21");

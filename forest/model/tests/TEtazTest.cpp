@@ -11,6 +11,7 @@
 #include "forest/model/TRadekLHEvidence.h"
 #include "forest/model/TVlastnosti.h"
 #include "kernel/PropInfo.h"
+#include "kernel/PropertyRefusals.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
 #include "platform/Exceptions.h"
@@ -245,6 +246,16 @@ TEST(TEtaz, FellingSharesMerge)
     etaz->SetTO_ZPUSOB("");
     etaz->SetPropertyStringByName("TO_ZPUSOB_P0135", " 4 ");
     EXPECT_EQ(etaz->GetTO_ZPUSOB(), "4") << "an empty code takes the written one without blanks";
+    // Read by its digits "1a" was 1, the most urgent, and a word 0, dropped without a word.
+    for (const char* property : {"TO_NAL_P0135", "TO_ZPUSOB_P0135"})
+        for (const char* code : {"1a", "x"})
+        {
+            kernel::PropertyRefusals refusals;
+            etaz->SetPropertyStringByName(property, code);
+            EXPECT_EQ(refusals.Count(), 1) << property << " " << code;
+        }
+    EXPECT_EQ(etaz->GetTO_NAL(), "2");
+    EXPECT_EQ(etaz->GetTO_ZPUSOB(), "4");
 }
 
 TEST_F(TEtazMessages, PlannedInterventionAndCarePlan)
