@@ -459,6 +459,20 @@ const std::vector<SpoiledRootTask>& SpoiledRootTasks()
              return std::string();
          },
          "Porostní mapa není postavena celá: popisné body ze souboru ", "Porosty_body"},
+        {"stand map whose label point names its compartment in a word", "Lesní mapa", "Porostní mapa",
+         [](const std::string& root) {
+             // The first record's ODD (a 3-character text after the deletion flag, LHC and LS) reads "x": by its
+             // digits that was compartment 0.
+             std::fstream table(root + "Data/Mapa/Porosty_body.dbf", std::ios::binary | std::ios::in | std::ios::out);
+             char header[12] = {};
+             table.read(header, sizeof header);
+             const auto byte = [&](int i) { return static_cast<int>(static_cast<unsigned char>(header[i])); };
+             const int headerLength = byte(8) + 256 * byte(9);
+             table.seekp(headerLength + 1 + 6 + 2);
+             table.write("x  ", 3);
+             return std::string();
+         },
+         "Porostní mapa není postavena celá: popisné body ze souboru ", "nelze nastavit na hodnotu \"x\""},
         {"print without the sheet's template", "Výstupy", "Tisk",
          [](const std::string& root) {
              fs::remove(root + "Ryx/Listy/Porostni_mapa.mst");
