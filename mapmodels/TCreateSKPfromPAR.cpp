@@ -196,6 +196,19 @@ bool TCreateSKPfromPAR::CheckParts(TEntity& arePar)
         }
         if (!part->GetKatastr())
             ++withoutArea;
+        // A group numbered by a part's property that holds no number kept the mark 1 of a group still to be
+        // numbered: several groups of one cadastral area came out as group 1.
+        std::int32_t number = 0;
+        if (const std::string text =
+                m_numberByProperty.empty() ? std::string() : part->GetPropertyStringByName(m_numberByProperty);
+            text.find_first_not_of(" \t") != std::string::npos && !kernel::TryStrToLongInt(text, number))
+        {
+            SetError(kNumberNotRead);
+            platform::Notify().ShowError(m_comment + "\r\nČást parcely " + part->GetName() + " má ve vlastnosti " +
+                                         m_numberByProperty + " hodnotu \"" + text +
+                                         "\", která není celé číslo - operace končí!");
+            return false;
+        }
     }
     if (withoutArea == 0)
         return true;

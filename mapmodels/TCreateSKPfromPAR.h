@@ -24,13 +24,17 @@ class Tgis_SkupinaParcel;
  * island beyond the first becoming a group of its own ("+") unless `SimpleKatparMode` is set.
  *
  * The key's pieces are joined with "|", so that pieces of different lengths never run together into one key. All
- * checks that can stop a run come before anything is changed.
+ * checks that can stop a run come before anything is changed; a part whose `NumberByProperty` holds text that is no
+ * whole number stops it with a box and `Error` kNumberNotRead.
  */
 class TCreateSKPfromPAR : public TTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TCreateSKPfromPAR)
 public:
+    /// A part's `NumberByProperty` holds no whole number.
+    static constexpr std::int32_t kNumberNotRead = 5;
+
     void DoIt() override;
 
     TElement* GetARE_PAR() const { return m_arePar.Get(); }

@@ -216,6 +216,30 @@ TEST_F(TCreateSKPfromPAR, SolvingParZarSendsSmallAndExcludedPartsToGroupZero)
     EXPECT_TRUE(zero->GetNoGeometry()) << "parts that do not count make no boundary and take no area";
 }
 
+TEST_F(TCreateSKPfromPAR, NumberingByAPropertyThatHoldsAWordStopsTheRun)
+{
+    // Such a group kept the mark 1 of a group still to be numbered: two groups of the area came out as group 1.
+    Build({{}, {}, {}}, 3, 10);
+    parts[0]->SetPoznamka("12");
+    parts[1]->SetPoznamka("Buk");
+    parts[2]->SetPoznamka(" ");
+    auto tool = Tool();
+    tool->SetByPropertyList("Poznamka");
+    tool->SetNumberByProperty("Poznamka");
+    const std::vector<std::int32_t> before = Numbers(600016);
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), ::TCreateSKPfromPAR::kNumberNotRead);
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0], "Skupiny\r\nČást parcely " + parts[1]->GetName() +
+                                        " má ve vlastnosti Poznamka hodnotu \"Buk\", která není celé číslo - operace "
+                                        "končí!");
+    EXPECT_EQ(Numbers(600016), before) << "nothing changed";
+
+    parts[1]->SetPoznamka("7");
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+}
+
 TEST_F(TCreateSKPfromPAR, AStoppedRunChangesNothing)
 {
     Build({{}, {}}, 2, 10);
