@@ -10,6 +10,7 @@
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -345,7 +346,16 @@ void Tgis_ParcelModel::SetParCastPK_CisloPodlomeni(const std::string& text)
     std::string head;
     std::string rest;
     kernel::StringAsTwoParams(text, '/', head, rest);
-    FindParCastByPK(kernel::StrToLongInt(head), kernel::StrToLongInt(rest), false, false);
+    // Each half a whole number or blank (0); read as 0, a word found the first part without PK numbers.
+    const auto read = [](const std::string& half, std::int32_t& value) {
+        value = 0;
+        return half.find_first_not_of(" \t") == std::string::npos || kernel::TryStrToLongInt(half, value);
+    };
+    std::int32_t pkcis = 0;
+    std::int32_t pkpod = 0;
+    if (!read(head, pkcis) || !read(rest, pkpod))
+        throw platform::Exception("Číslo parcely \"" + text + "\" není ve tvaru číslo/poddělení.");
+    FindParCastByPK(pkcis, pkpod, false, false);
 }
 
 // --- Commands ---

@@ -4,11 +4,13 @@
 #include "kernel/PropInfo.h"
 #include "kernel/StringHelpers.h"
 #include "kernel/UnsignedProperty.h"
+#include "kernel/ValueText.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
+#include "platform/Exception.h"
 
 #include <functional>
 
@@ -392,8 +394,17 @@ void Tgis_ParcelaCast::SetPKName(const std::string& name)
     std::string number;
     std::string subdivision;
     kernel::StringAsTwoParams(name, '/', number, subdivision);
-    m_pkcis = kernel::StrToLongInt(number);
-    m_pkpod = kernel::StrToLongInt(subdivision);
+    // Each half a whole number or blank (0); read as 0, "x/3" numbered the part 0/3 without a word.
+    const auto read = [](const std::string& text, std::int32_t& value) {
+        value = 0;
+        return text.find_first_not_of(" \t") == std::string::npos || kernel::TryStrToLongInt(text, value);
+    };
+    std::int32_t pkcis = 0;
+    std::int32_t pkpod = 0;
+    if (!read(number, pkcis) || !read(subdivision, pkpod))
+        throw platform::Exception("Číslo parcely \"" + name + "\" není ve tvaru číslo/poddělení.");
+    m_pkcis = pkcis;
+    m_pkpod = pkpod;
 }
 
 std::string Tgis_ParcelaCast::GetPKNameDtto() const

@@ -2,6 +2,7 @@
 
 #include "kernel/CzechCollation.h"
 #include "kernel/Ref.h"
+#include "platform/Exception.h"
 #include "space/TAreaElement.h"
 
 #include <random>
@@ -144,6 +145,9 @@ TEST_F(Tgis_ParcelModel, PartFindersMakeTheirResultCurrent)
     model->SetParCastPK_CisloPodlomeni("130");
     EXPECT_EQ(model->GetActualParCast(), b);
     EXPECT_EQ(model->GetParCastPK_CisloPodlomeni(), "130/0");
+    // A word is no number 0, which found the first part without PK numbers; the current part stays.
+    EXPECT_THROW(model->SetParCastPK_CisloPodlomeni("x"), platform::Exception);
+    EXPECT_EQ(model->GetActualParCast(), b);
     EXPECT_EQ(model->FindParCastByPK(120, 2, true, true), nullptr);
     EXPECT_EQ(model->GetActualParCast(), nullptr);
     EXPECT_EQ(model->FindParCastByPKDil(130, 0, 3, true, true), b);
