@@ -76,6 +76,12 @@ public:
     void CommitTables();
     /// Drops the kind tables written since the last call: the block's tables stay as they were.
     void DiscardTables();
+    /// The objects of the tool's own type (lines, areas, points) that the last run put into the block: 0 when the
+    /// block's files could not be replaced, as the block then holds none of them.
+    std::int32_t GetWritten() const { return m_written; }
+
+protected:
+    void SetWritten(std::int32_t count) { m_written = count; }
 
 private:
     TOnExportObjectEvent m_onExportObject;
@@ -90,6 +96,7 @@ private:
     std::int32_t m_roundArea = 0;
     std::string m_blockName;
     bool m_failureShown = false;
+    std::int32_t m_written = 0;
     kernel::Ref<TDunelBlockRegister> m_register;
 };
 

@@ -128,8 +128,8 @@ template <class Writer> kernel::ElementPtr<Writer> OpenWriter(TExportDunelElemen
 }
 
 /// Puts the writer's files in place, then the kind tables written beside them; a failure is reported, and a block
-/// whose files stay as they were keeps its tables too.
-template <class Writer> void CommitOrReport(TExportDunelElements& tool, Writer& writer)
+/// whose files stay as they were keeps its tables too. Answers whether the files are in place.
+template <class Writer> bool CommitOrReport(TExportDunelElements& tool, Writer& writer)
 {
     try
     {
@@ -139,9 +139,10 @@ template <class Writer> void CommitOrReport(TExportDunelElements& tool, Writer& 
     {
         tool.ReportFailure(error.what());
         tool.DiscardTables();
-        return;
+        return false;
     }
     tool.CommitTables();
+    return true;
 }
 
 } // namespace
@@ -201,6 +202,7 @@ void TPrepareExportLinesToDunel::DoIt()
 
 void TExportLinesToDunel::DoIt()
 {
+    SetWritten(0);
     TEntity* input = EntityOf(GetInput());
     if (!input || GetBlockName().empty())
         return;
@@ -216,15 +218,19 @@ void TExportLinesToDunel::DoIt()
     if (GetJedenDruh() >= 1)
         writer->SetDruh(GetJedenDruh());
     StartProgress("Export linií do " + GetBlockName(), 0, input->ElementsCount());
+    std::int32_t written = 0;
     ForEachChildPaced(*this, *input, [&](int, TElement* child) {
         if (!child->Is<TDunelLineElement>())
             return;
         auto* line = static_cast<TDunelLineElement*>(child);
         if (WriteOrReport(*this, line, [&] { writer->WriteLin2(line); }))
+        {
+            ++written;
             ExportObject(line);
+        }
     });
     SetProgressText("Konec exportu ...");
-    CommitOrReport(*this, *writer);
+    SetWritten(CommitOrReport(*this, *writer) ? written : 0);
     EndProgress();
 }
 
@@ -356,6 +362,8 @@ void TExportAreasToDunel::SetDruhPloch(std::int32_t kind)
 void TExportAreasToDunel::DoIt()
 {
     TEntity* input = EntityOf(GetInput());
+    SetWritten(0);
+    m_writtenLines = 0;
     if (!input || GetBlockName().empty())
         return;
     platform::BusyCursor busy;
@@ -451,6 +459,7 @@ void TExportAreasToDunel::ExportLines()
     SetMaxProgress(lines->GetLastIndex());
     const bool exportDBF = GetExportDBF();
     const std::int32_t jedenDruh = GetJedenDruh();
+    std::int32_t written = 0;
     ForEachChildPaced(*this, *lines, [&](int, TElement* child) {
         if (!child->Is<TDunelLineElement>())
             return;
@@ -458,7 +467,10 @@ void TExportAreasToDunel::ExportLines()
         const std::int32_t left = GetAreaNoForLine(line, true);
         const std::int32_t right = GetAreaNoForLine(line, false);
         DoBeforeExport(line);
-        if (!WriteOrReport(*this, line, [&] { writer->WriteLinCisla(line, left, right); }) || !m_dbfLinii)
+        if (!WriteOrReport(*this, line, [&] { writer->WriteLinCisla(line, left, right); }))
+            return;
+        ++written;
+        if (!m_dbfLinii)
             return;
         SetExportDBF(m_dbfLinii);
         SetJedenDruh(m_druhLinii);
@@ -467,7 +479,7 @@ void TExportAreasToDunel::ExportLines()
         SetJedenDruh(jedenDruh);
     });
     SetProgressText("OK.");
-    CommitOrReport(*this, *writer);
+    m_writtenLines = CommitOrReport(*this, *writer) ? written : 0;
 }
 
 void TExportAreasToDunel::ExportAreas()
@@ -481,6 +493,7 @@ void TExportAreasToDunel::ExportAreas()
         return;
     SetProgressText("Export ploch...");
     SetMaxProgress(input->GetLastIndex());
+    std::int32_t written = 0;
     ForEachChildPaced(*this, *input, [&](int, TElement* child) {
         if (!child->Is<TDunelAreaElement>())
             return;
@@ -492,10 +505,13 @@ void TExportAreasToDunel::ExportAreas()
         TDunelLineElement* first =
             ring && ring->ElementsCount() > 0 ? dunel::LineOfPiece(ring->Get(0), m_lines.Get()) : nullptr;
         if (WriteOrReport(*this, area, [&] { writer->WriteArea(area, first ? first->GetID() : -1); }))
+        {
+            ++written;
             ExportObject(area);
+        }
     });
     SetProgressText("OK");
-    CommitOrReport(*this, *writer);
+    SetWritten(CommitOrReport(*this, *writer) ? written : 0);
 }
 
 // --- TExportAreasToDunelPropsFromAreaQTree ---
@@ -580,6 +596,7 @@ void TExportAreasToDunelPropsFromAreaQTree::ExportObject(TElement* element)
 
 void TExportPointsToDunel::DoIt()
 {
+    SetWritten(0);
     if (!EntityOf(GetInput()) || GetBlockName().empty())
         return;
     platform::BusyCursor busy;
@@ -594,6 +611,7 @@ void TExportPointsToDunel::ExportPoints()
     if (!writer)
         return;
     StartProgress("Export bodu do " + GetBlockName(), 0, input->ElementsCount());
+    std::int32_t written = 0;
     ForEachChildPaced(*this, *input, [&](int i, TElement* child) {
         if (!child->Is<TDunelPointElement>())
             return;
@@ -602,8 +620,11 @@ void TExportPointsToDunel::ExportPoints()
         point->SetID(i + 1);
         DoBeforeExport(point);
         if (WriteOrReport(*this, point, [&] { writer->WritePoint(point); }))
+        {
+            ++written;
             ExportObject(point);
+        }
     });
-    CommitOrReport(*this, *writer);
+    SetWritten(CommitOrReport(*this, *writer) ? written : 0);
     EndProgress();
 }

@@ -117,6 +117,8 @@ public:
     void DoIt() override;
     /// The number of the exported area on the line's left (`left`) or right; −1 when there is none.
     std::int32_t GetAreaNoForLine(TDunelLineElement* line, bool left);
+    /// The boundary lines the last run put into the block (GetWritten counts its areas).
+    std::int32_t GetWrittenLines() const { return m_writtenLines; }
 
     // --- Virtual slots added, in slot order ---
     virtual void ExportLines();
@@ -139,6 +141,7 @@ private:
     std::string m_linesExportComment;
     std::unordered_map<const TElement*, Sides> m_sides;
     bool m_sidesCollected = false;
+    std::int32_t m_writtenLines = 0;
 };
 
 /**

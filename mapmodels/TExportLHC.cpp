@@ -8,6 +8,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/TMevraMessage.h"
 #include "kernel/TWorld.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/LineCopy.h"
@@ -37,6 +38,7 @@ constexpr kernel::PropInfo kBasicProperties[] = {
     kernel::Property<&B::GetDBFromSource, &B::SetDBFromSource>("DBFromSource"),
     kernel::Property<&B::GetAllInOriginal, &B::SetAllInOriginal>("AllInOriginal"),
     kernel::Property<&B::GetFreeRegisterIfPossible, &B::SetFreeRegisterIfPossible>("FreeRegisterIfPossible"),
+    kernel::ReadOnly<&B::GetWritten>("Written"),
 };
 
 constexpr kernel::PropInfo kLinesProperties[] = {
@@ -73,6 +75,8 @@ constexpr kernel::PropInfo kLinesAndAreasProperties[] = {
     kernel::Property<&A::GetAreaInHa, &A::SetAreaInHa>("AreaInHa"),
     kernel::Property<&A::GetRoundArea, &A::SetRoundArea>("RoundArea"),
     kernel::Property<&A::GetAreaElementClassName, &A::SetAreaElementClassName>("AreaElementClassName"),
+    kernel::ReadOnly<&A::GetWrittenLines>("WrittenLines"),
+    kernel::ReadOnly<&A::GetLostAreas>("LostAreas"),
 };
 
 constexpr kernel::PropInfo kPointsProperties[] = {
@@ -128,6 +132,26 @@ bool TExportLHCBasic::HasBlock() const
     return !m_blockName.empty() && m_blockName != "0";
 }
 
+void TExportLHCBasic::BeginRun()
+{
+    SetError(0);
+    m_written = 0;
+}
+
+void TExportLHCBasic::TakeWriterError(const TTool& writer)
+{
+    if (writer.GetError() != 0)
+        SetError(writer.GetError());
+}
+
+void TExportLHCBasic::ReportFailure(const std::string& what, const std::exception& error)
+{
+    SetError(1);
+    const std::string text = what + " do bloku " + m_blockName + " se nezdařil: " + error.what();
+    PostTextMsg(tm_Protocol, text);
+    platform::Notify().ShowError(text);
+}
+
 void TExportLHCBasic::ReleaseRegister()
 {
     if (!m_freeRegisterIfPossible || !World)
@@ -149,15 +173,17 @@ bool TExportLHCLines::HasLines() const
 
 void TExportLHCLines::DoIt()
 {
+    BeginRun();
     if (!HasBlock() || !HasLines())
         return;
     StartProgress(GetComment(), 0, 0);
-    if (!GetAllInOriginal())
-        PrepareLines();
-    SetProgressText("Tvorba Topologie");
-    CreateNodes();
-    SetProgressText("... a vlastní export");
+    try
     {
+        if (!GetAllInOriginal())
+            PrepareLines();
+        SetProgressText("Tvorba Topologie");
+        CreateNodes();
+        SetProgressText("... a vlastní export");
         auto writer = kernel::MakeElement<TExportLinesToDunel>();
         writer->SetInput(m_lines.Get());
         writer->SetName("Export linií do bloku " + GetBlockName());
@@ -168,6 +194,12 @@ void TExportLHCLines::DoIt()
         writer->SetCreateFromSource(GetDBFromSource());
         writer->SetNoTopology(!m_createTopology);
         writer->DoIt();
+        TakeWriterError(*writer);
+        SetWritten(writer->GetWritten());
+    }
+    catch (const std::exception& error)
+    {
+        ReportFailure("Export linií", error);
     }
     ReleaseRegister();
     EndProgress();
@@ -289,32 +321,41 @@ TAreaCollection* TExportLHCLinesAndAreas::PreparedAreas() const
 
 void TExportLHCLinesAndAreas::DoIt()
 {
+    BeginRun();
+    m_writtenLines = 0;
+    m_lostAreas = 0;
     if (!HasBlock() || !HasElements(m_areas))
         return;
     if (!GetLinesEntity() && !m_findLinesInAreas)
         return;
     StartProgress("Export do bloku: " + GetBlockName(), 0, 0);
-    if (m_findLinesInAreas)
+    try
     {
-        SetProgressText("Extrakce linií");
-        ExtractLines();
+        if (m_findLinesInAreas)
+        {
+            SetProgressText("Extrakce linií");
+            ExtractLines();
+        }
+        if (GetAllInOriginal())
+        {
+            SetCreateTopology(true);
+            CreateNodes();
+        }
+        else
+        {
+            PrepareLines();
+            SetProgressText("Tvorba neploch");
+            BuildAreas();
+            SetProgressText("Příprava ploch na export");
+            PrepareAreas();
+        }
+        SetProgressText("Vlastní export...");
+        ExportAreas();
     }
-    if (GetAllInOriginal())
+    catch (const std::exception& error)
     {
-        SetCreateTopology(true);
-        CreateNodes();
+        ReportFailure("Export ploch", error);
     }
-    else
-    {
-        PrepareLines();
-        SetProgressText("Tvorba neploch");
-        BuildAreas();
-        SetProgressText("Příprava ploch na export");
-        PrepareAreas();
-    }
-    SetProgressText("Vlastní export...");
-    ExportAreas();
-    SetProgressText("Hotovo!");
     ReleaseRegister();
     EndProgress();
 }
@@ -371,6 +412,7 @@ void TExportLHCLinesAndAreas::PrepareAreas()
         return;
     auto* prepared = kernel::NewElement<TAreaCollection>();
     ReplaceChild(*this, m_prepared, prepared);
+    m_takenSources.clear();
     TRectEntityQTree* tree = mapmodels::NewPointSearchTree(*m_areas, 0, "Areas QTree");
     AddElement(tree);
     auto search = kernel::MakeElement<TFindRectEntityInQTreeByXY>();
@@ -394,6 +436,20 @@ void TExportLHCLinesAndAreas::PrepareAreas()
         prepared->AddAndUpdateRect(ExportAreaFor(*area, search->GetOutput()));
     }
     SetMaxProgress(0);
+    for (int i = 0; i < m_areas->ElementsCount(); ++i)
+    {
+        auto* source = dynamic_cast<TGeometryElement*>(m_areas->Get(i));
+        TGeometry* geometry = source ? source->GetGeometry() : nullptr;
+        auto* ring = dynamic_cast<TAreaElement*>(geometry);
+        if (geometry && !(ring && ring->GetIsHole()) && !m_takenSources.count(source))
+        {
+            ++m_lostAreas;
+            const std::string name = source->GetName().empty() ? "č. " + std::to_string(i + 1) : source->GetName();
+            PostTextMsg(tm_Protocol, "Export ploch do bloku " + GetBlockName() + ": plochu " + name +
+                                         " hranice neuzavírají, v bloku nemá svou plochu ani atributy");
+        }
+    }
+    m_takenSources.clear();
 }
 
 TDunelExportAreaElement* TExportLHCLinesAndAreas::ExportAreaFor(TElement& built, TElement* source)
@@ -413,6 +469,7 @@ TDunelExportAreaElement* TExportLHCLinesAndAreas::ExportAreaFor(TElement& built,
         element->SetZnacka(m_holesSymbol);
         return element;
     }
+    m_takenSources.insert(found);
     auto* piece = dynamic_cast<TAreaElement*>(found->GetSimpleGeometryByXY(area->GetRefX(), area->GetRefY(), 0));
     auto* builtArea = dynamic_cast<TAreaElement*>(area);
     if (piece && builtArea)
@@ -454,6 +511,9 @@ void TExportLHCLinesAndAreas::ExportAreas()
     writer->SetPlochyVHa(m_areaInHa);
     writer->SetRoundArea(m_roundArea);
     writer->DoIt();
+    TakeWriterError(*writer);
+    SetWritten(writer->GetWritten());
+    m_writtenLines = writer->GetWrittenLines();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -461,9 +521,11 @@ void TExportLHCLinesAndAreas::ExportAreas()
 
 void TExportLHCPoints::DoIt()
 {
+    BeginRun();
     if (!HasBlock() || !HasElements(m_points.Get()))
         return;
     StartProgress(GetComment(), 0, 0);
+    try
     {
         auto writer = kernel::MakeElement<TExportPointsToDunel>();
         writer->SetInput(m_points.Get());
@@ -473,6 +535,12 @@ void TExportLHCPoints::DoIt()
         writer->SetExportDBF(true);
         writer->SetCreateFromSource(GetDBFromSource());
         writer->DoIt();
+        TakeWriterError(*writer);
+        SetWritten(writer->GetWritten());
+    }
+    catch (const std::exception& error)
+    {
+        ReportFailure("Export bodů", error);
     }
     ReleaseRegister();
     EndProgress();

@@ -4,7 +4,9 @@
 #include "kernel/TTool.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <unordered_set>
 
 class TAreaCollection;
 class TDunelExportAreaElement;
@@ -18,6 +20,10 @@ struct ElementClass;
  * The common part of the tools that write one layer of a forest unit into a Dunel block: the target block, the
  * folder of the attribute-table templates, and whether the attribute register is released at the end. An empty
  * BlockName, or "0", makes every export do nothing, so a cancelled block dialog stops the script's exports.
+ *
+ * A run that loses anything ends with Error 1: the block writers have then said why in their box (a block folder
+ * that cannot be made or written, a kind table without its template), and a failure outside them is said in a box
+ * of the tool's own. Written tells what the block holds of the layer after the run, so that a script can say it.
  */
 class TExportLHCBasic : public TTool
 {
@@ -37,10 +43,19 @@ public:
     void SetAllInOriginal(bool value) { m_allInOriginal = value; }
     bool GetFreeRegisterIfPossible() const { return m_freeRegisterIfPossible; }
     void SetFreeRegisterIfPossible(bool value) { m_freeRegisterIfPossible = value; }
+    /// The objects of the tool's layer (lines, areas, points or texts) the last run put into the block.
+    std::int32_t GetWritten() const { return m_written; }
 
 protected:
     /// Whether a block is named at all.
     bool HasBlock() const;
+    /// A run starts with nothing written and no error.
+    void BeginRun();
+    void SetWritten(std::int32_t count) { m_written = count; }
+    /// A writer's error becomes the tool's: the writer has said it already.
+    void TakeWriterError(const TTool& writer);
+    /// A failure no writer has said: a protocol line, a box, and Error 1.
+    void ReportFailure(const std::string& what, const std::exception& error);
     /// With FreeRegisterIfPossible, the attribute register lets go of what no layer or model holds any more; what is
     /// still held keeps its slot and so its attribute record.
     void ReleaseRegister();
@@ -52,6 +67,7 @@ private:
     bool m_dbFromSource = false;
     bool m_allInOriginal = false;
     bool m_freeRegisterIfPossible = false;
+    std::int32_t m_written = 0;
 };
 
 /**
@@ -170,6 +186,13 @@ public:
     void SetRoundArea(std::int32_t value) { m_roundArea = value; }
     /// The registered class's name; empty for a name no class is registered under.
     std::string GetAreaElementClassName() const;
+    /// The boundary lines the last run put into the block beside its areas (Written counts the areas).
+    std::int32_t GetWrittenLines() const { return m_writtenLines; }
+    /**
+     * The source areas of the last run that no rebuilt area took (no label point of one lies in them): their
+     * attributes are not in the block. A layer whose lines do not close its areas as they are loses them.
+     */
+    std::int32_t GetLostAreas() const { return m_lostAreas; }
     void SetAreaElementClassName(const std::string& name);
 
     /// The working collections of the last run: the extracted lines and the prepared areas.
@@ -207,6 +230,9 @@ private:
     TElement* m_extracted = nullptr; ///< child
     TElement* m_built = nullptr;     ///< child
     TElement* m_prepared = nullptr;  ///< child
+    std::int32_t m_writtenLines = 0;
+    std::int32_t m_lostAreas = 0;
+    std::unordered_set<const TElement*> m_takenSources; ///< the source areas the rebuilt ones took in this run
 };
 
 /** Writes the Dunel points of PointsEntity into the block. */

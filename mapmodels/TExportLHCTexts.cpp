@@ -6,6 +6,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/TMevraMessage.h"
 #include "mapmodels/TExportLHC.h"
 #include "outside/symbol/TextTypes.h"
 #include "platform/FileSystem.h"
@@ -54,39 +55,50 @@ std::string mapmodels::DefaultInfoCodePage()
 
 void TExportLHCTexts::DoIt()
 {
+    BeginRun();
     auto* texts = dynamic_cast<TEntity*>(GetInput());
     if (!HasBlock() || !texts || texts->ElementsCount() == 0)
         return;
     const std::string codePage = m_codePageStr.empty() ? mapmodels::DefaultInfoCodePage() : m_codePageStr;
+    StartProgress(GetComment(), 0, texts->GetLastIndex());
+    SetProgressText(GetBlockName());
+    try
     {
-        auto writer = kernel::MakeElement<TDunelTextWriter>(GetBlockName(), nullptr);
-        writer->SetWriteCodePage(WrittenCodePage(codePage));
-        writer->WriteText(nullptr);
-        StartProgress(GetComment(), 0, texts->GetLastIndex());
-        SetProgressText(GetBlockName());
         std::int32_t number = 0;
-        for (int i = 0; i < texts->ElementsCount(); ++i)
         {
-            if (i % kPumpEvery == 0)
+            auto writer = kernel::MakeElement<TDunelTextWriter>(GetBlockName(), nullptr);
+            writer->SetWriteCodePage(WrittenCodePage(codePage));
+            writer->WriteText(nullptr);
+            for (int i = 0; i < texts->ElementsCount(); ++i)
             {
-                SetProgress(i);
-                kernel::PumpMessages();
+                if (i % kPumpEvery == 0)
+                {
+                    SetProgress(i);
+                    kernel::PumpMessages();
+                }
+                auto* text = dynamic_cast<TDunelTextElement*>(texts->Get(i));
+                if (!text)
+                {
+                    // One stray element must not cost the block its INFO.TXT, or its texts would be read in the
+                    // wrong code page.
+                    PostTextMsg(tm_Protocol, "Export textů do bloku " + GetBlockName() + ": prvek č. " +
+                                                 std::to_string(i + 1) + " není text, vynechán");
+                    continue;
+                }
+                text->SetCislo(++number);
+                writer->WriteText(text);
             }
-            auto* text = dynamic_cast<TDunelTextElement*>(texts->Get(i));
-            if (!text)
-            {
-                // One stray element must not cost the block its INFO.TXT, or its texts would be read in the wrong
-                // code page.
-                PostTextMsg(tm_Protocol, "Export textů do bloku " + GetBlockName() + ": prvek č. " +
-                                             std::to_string(i + 1) + " není text, vynechán");
-                continue;
-            }
-            text->SetCislo(++number);
-            writer->WriteText(text);
+            writer->Commit();
         }
-        writer->Commit();
+        SetWritten(number);
+        WriteInfoFile(GetBlockName(), codePage);
     }
-    WriteInfoFile(GetBlockName(), codePage);
+    catch (const std::exception& error)
+    {
+        // The texts' files are put in place only whole: a failure before that leaves none of them in the block,
+        // and Written stays 0.
+        ReportFailure("Export textů", error);
+    }
     ReleaseRegister();
     EndProgress();
 }

@@ -26,6 +26,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSize>
@@ -267,6 +268,24 @@ inline Answer ChooseFolder(std::string folder = {})
         auto* ok = modal->findChild<QPushButton*>("b_OK");
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
+    };
+}
+
+/// The Dunel block dialog of Výstupy → Export do Dunelu: the block and the control folder typed in (an empty text
+/// keeps what the dialog offers), then OK, or Storno when `cancel`.
+inline Answer DunelBlock(std::string block, std::string control = {}, bool cancel = false)
+{
+    return [block, control, cancel](QWidget* modal) {
+        auto* blockEdit = modal->findChild<QLineEdit*>("ed_Blok");
+        auto* controlEdit = modal->findChild<QLineEdit*>("ed_RidiciSoubory");
+        ASSERT_TRUE(blockEdit && controlEdit) << modal->windowTitle().toStdString();
+        if (!block.empty())
+            blockEdit->setText(QString::fromStdString(block));
+        if (!control.empty())
+            controlEdit->setText(QString::fromStdString(control));
+        auto* button = modal->findChild<QPushButton*>(cancel ? "b_Storno" : "b_OK");
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
     };
 }
 

@@ -511,6 +511,74 @@ TEST_F(TaskFailuresSaid, EachTaskOnASpoiledRootSaysItsFailureAndNoSuccess)
     }
 }
 
+TEST_F(TaskFailuresSaid, ExportToDunelThatLosesSomethingSaysSoAndACancelWritesNothing)
+{
+    const std::string block = scene.temp / "Porosty.BLK";
+    const auto exportTo = [this](const std::string& target, const std::string& control, bool cancel) {
+        program->answers.Then(app_tests::DunelBlock(target, control, cancel));
+        program->tool->SetText("před úlohou");
+        Trigger("Výstupy", "Export do Dunelu");
+    };
+    // Before the stand map the project holds nothing the block takes.
+    exportTo(block, "", false);
+    EXPECT_EQ(Status(), "Export do Dunelu (blok " + block +
+                            ") neproběhl: projekt nemá hranice porostů, body ani texty Dunelu; nejdříve postavte "
+                            "porostní mapu (Lesní mapa → Porostní mapa).");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Status()});
+    EXPECT_FALSE(fs::exists(block));
+
+    program->Run("Lesní mapa", "Porostní mapa");
+    // The root's templates but the stand groups' one.
+    const std::string partial = scene.temp / "sablony";
+    fs::copy(scene.root + "Ryx/Etc/Dunel", partial);
+    fs::remove(partial + "/P0001.CRT");
+    struct Case
+    {
+        const char* name;
+        std::string block;
+        std::string control;
+        bool cancel;
+        std::string status;
+        /// What a box says besides the task's own, or nothing.
+        std::string boxPart;
+        bool blockMade;
+    };
+    const std::string belowAFile = FolderBelowAFile();
+    const Case cases[] = {
+        {"cancelled", block, "", true, "Export do Dunelu byl zrušen", "", false},
+        {"a control folder that is not there", block, scene.temp / "neni", false,
+         "Export do Dunelu (blok " + block + ") neproběhl: složka řídících souborů " +
+             std::string(scene.temp / "neni") + " neexistuje.",
+         "", false},
+        {"a block below a file", belowAFile, "", false,
+         "Export do Dunelu (blok " + belowAFile + ") neproběhl celý (chyba 1, viz hlášení; ", belowAFile, false},
+        {"a kind without its template", block, partial, false,
+         "Export do Dunelu (blok " + block + ") neproběhl celý (chyba 1, viz hlášení; ",
+         "nelze vytvořit ze šablony " + partial + "/P0001.CRT", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        exportTo(c.block, c.control, c.cancel);
+        EXPECT_EQ(Status().rfind(c.status, 0), 0U) << Status();
+        std::vector<std::string> boxes = Boxes();
+        if (c.cancel)
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+        else
+        {
+            // The task's own box says what the status line says; a writer's box said why first.
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back(), Status());
+            if (!c.boxPart.empty())
+                EXPECT_TRUE(BoxSays(c.boxPart)) << ::testing::PrintToString(boxes);
+        }
+        EXPECT_EQ(fs::exists(c.block), c.blockMade) << c.block;
+        if (std::string(c.name) == "a block below a file")
+            EXPECT_NE(Status().find("); zapsáno linií 0, ploch 0, bodů 0, textů 0"), std::string::npos) << Status();
+        EXPECT_EQ(Status().find("): zapsáno"), std::string::npos) << "no success: " << Status();
+    }
+}
+
 TEST_F(TaskFailuresSaid, OverlayWithAnEmptyLineLayerSaysItWasNotMade)
 {
     // A line layer the project holds but that holds nothing: the overlay tool refuses it in its box.

@@ -182,6 +182,116 @@ DUNEL_READER_TEST(TExportLHCLines, NoBlockNameOrTheNameZeroWritesNothingInAnyOfT
     EXPECT_TRUE(Notifier().GetShown().empty());
 }
 
+DUNEL_READER_TEST(TExportLHCLines, EachToolAnswersAnErrorWhereItLosesSomethingAndCountsWhatTheBlockHolds)
+{
+    MapModels_Initialize();
+    auto project = kernel::MakeElement<TOwnerEntity>();
+    Model model;
+    model.Line(At({{0, 0}, {10, 0}}));
+    model.Area(NewRing({{model.Line(Square(20, 20, 10)), true}}));
+    TEntity* areaLayer = ProjectLayer(model, *project);
+    auto texts = kernel::MakeElement<TTextCollection>();
+    texts->AddAndUpdateRect(NewText("Buk"));
+    texts->AddAndUpdateRect(NewText("Smrk"));
+    auto points = kernel::MakeElement<TPointCollection>();
+    points->AddAndUpdateRect(dunel::test::NewPoint(kX0 + 1, kY0 + 2, 1));
+    points->AddAndUpdateRect(dunel::test::NewPoint(kX0 + 3, kY0 + 4, 2));
+    const std::string control = Dir() + "/ctrl";
+    fs::create_directories(control);
+    for (const char* kind : {"L0001", "P0001", "B0001"})
+        std::ofstream(control + "/" + kind + ".CRT") << "CISLO N 8 0\nDRUH N 4 0\n";
+    const std::string file = Dir() + "/soubor";
+    std::ofstream(file) << "ne blok";
+
+    struct Tool
+    {
+        const char* className;
+        /// What a whole run writes, and the error of a run whose folder has no template of the kind.
+        int written;
+        int errorWithoutTemplates;
+    };
+    const Tool tools[] = {
+        {"TExportLHCLines", 2, 1},
+        {"TExportLHCLinesAndAreas", 1, 1},
+        {"TExportLHCPoints", 2, 1},
+        {"TExportLHCTexts", 2, 0}, // texts have no attribute tables
+    };
+    enum class Run
+    {
+        Whole,
+        BlockBelowAFile,
+        NoTemplates
+    };
+    for (const Tool& t : tools)
+        for (const Run run : {Run::Whole, Run::BlockBelowAFile, Run::NoTemplates})
+        {
+            SCOPED_TRACE(std::string(t.className) + " " + std::to_string(static_cast<int>(run)));
+            Notifier().Clear();
+            const std::string block = run == Run::BlockBelowAFile
+                                          ? file + "/" + t.className
+                                          : Dir() + "/" + t.className + std::to_string(static_cast<int>(run));
+            kernel::ElementPtr<TElement> tool(CreateElementByName(t.className));
+            auto* basic = static_cast<TExportLHCBasic*>(tool.get());
+            basic->SetBlockName(block);
+            basic->SetControlDIR(run == Run::NoTemplates ? Dir() + "/neni" : control);
+            if (auto* lines = dynamic_cast<TExportLHCLines*>(basic))
+                lines->SetLinesEntity(model.lines.get());
+            if (auto* areas = dynamic_cast<TExportLHCLinesAndAreas*>(basic))
+            {
+                areas->SetAreasEntity(areaLayer);
+                areas->SetAreaGroup(1);
+                areas->SetHolesGroup(1);
+            }
+            if (auto* pointTool = dynamic_cast<TExportLHCPoints*>(basic))
+                pointTool->SetPointsEntity(points.get());
+            basic->SetInput(texts.get());
+            basic->DoIt();
+            std::vector<std::string> boxes = Notifier().Texts();
+            switch (run)
+            {
+            case Run::Whole:
+                EXPECT_EQ(basic->GetError(), 0);
+                EXPECT_EQ(boxes, std::vector<std::string>{});
+                EXPECT_EQ(basic->GetWritten(), t.written);
+                break;
+            case Run::BlockBelowAFile:
+                EXPECT_EQ(basic->GetError(), 1);
+                EXPECT_FALSE(boxes.empty()) << "the failure is said";
+                EXPECT_EQ(basic->GetWritten(), 0);
+                break;
+            case Run::NoTemplates:
+                EXPECT_EQ(basic->GetError(), t.errorWithoutTemplates);
+                if (t.errorWithoutTemplates != 0)
+                {
+                    ASSERT_FALSE(boxes.empty());
+                    EXPECT_NE(boxes[0].find("nelze vytvořit ze šablony " + Dir() + "/neni/"), std::string::npos)
+                        << boxes[0];
+                }
+                // The objects are in the block; only their attributes are lost.
+                EXPECT_EQ(basic->GetWritten(), t.written);
+                break;
+            }
+            if (run == Run::BlockBelowAFile)
+                continue;
+            // What the tool counts is what the block reader finds there.
+            auto reader = kernel::MakeElement<TDunelBlokReader>(block);
+            const std::string className = t.className;
+            TEntity* read = nullptr;
+            if (className == "TExportLHCLines")
+                read = Keep(reader->ReadLines());
+            else if (className == "TExportLHCLinesAndAreas")
+                read = Keep(reader->ReadAreas());
+            else if (className == "TExportLHCPoints")
+                read = Keep(reader->ReadPoints());
+            else
+                read = Keep(reader->ReadTexts());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->ElementsCount(), t.written);
+            if (auto* areas = dynamic_cast<TExportLHCLinesAndAreas*>(basic))
+                EXPECT_EQ(areas->GetWrittenLines(), 2);
+        }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Step G: thinning from the line's end
 
@@ -355,6 +465,7 @@ DUNEL_READER_TEST(TExportLHCLinesAndAreas, RebuiltAreasTakeTheirSourceAreasAttri
         tool->DoIt();
         ASSERT_NE(tool->PreparedAreas(), nullptr);
         ASSERT_EQ(tool->PreparedAreas()->ElementsCount(), 3);
+        EXPECT_EQ(tool->GetLostAreas(), 0) << "A and B are rebuilt; the island is a hole of the layer";
         std::map<std::int32_t, TDunelExportAreaElement*> byKind;
         for (int i = 0; i < 3; ++i)
         {
@@ -391,6 +502,24 @@ DUNEL_READER_TEST(TExportLHCLinesAndAreas, RebuiltAreasTakeTheirSourceAreasAttri
             EXPECT_FALSE(rings[kindA]->XYIsInside(kX0 + 50, kY0 + 50));
         }
     }
+}
+
+DUNEL_READER_TEST(TExportLHCLinesAndAreas, ASourceAreaTheLinesDoNotCloseIsCountedLost)
+{
+    auto project = kernel::MakeElement<TOwnerEntity>();
+    TwoStands model;
+    TEntity* areaLayer = ProjectLayer(model, *project);
+    // A third stand far off, whose border is no line of the export: no rebuilt area takes its values.
+    auto* border = dunel::test::NewLine(Square(500, 500, 50));
+    project->AddElement(border);
+    areaLayer->AddElement(dunel::test::NewArea(NewRing({{border, true}}), 9));
+    auto tool = kernel::MakeElement<TExportLHCLinesAndAreas>();
+    tool->SetBlockName(Dir() + "/LOST");
+    tool->SetLinesEntity(model.lines.get());
+    tool->SetAreasEntity(areaLayer);
+    tool->DoIt();
+    EXPECT_EQ(tool->GetLostAreas(), 1);
+    EXPECT_EQ(tool->GetWritten(), 3) << "A, B and the island inside A";
 }
 
 DUNEL_READER_TEST(TExportLHCLinesAndAreas, TheAttributeTablesCarryTheSourceAreasValuesAsDbfdumpReadsThem)
