@@ -159,10 +159,22 @@ bool TDunelDBFTable::OKCreateIndexFile()
     std::error_code error;
     fs::remove(path, error);
     std::vector<std::pair<std::int64_t, std::int32_t>> records;
+    // A record whose CISLO is no number belongs to no object: filed as 0 it would pass for one. It is left out and
+    // said once for the table.
+    int refused = 0;
+    std::string firstRefused;
     table->First();
     while (!table->Eof())
     {
-        const std::int32_t number = GetCislo();
+        std::int32_t number = 0;
+        std::string text;
+        if (!CtiCislo(number, text))
+        {
+            if (refused++ == 0)
+                firstRefused = "záznam " + std::to_string(table->RecNo()) + " má hodnotu \"" + text + "\"";
+            table->Next();
+            continue;
+        }
         const std::int32_t recNo = table->RecNo();
         if (recNo < 0)
         {
@@ -175,6 +187,10 @@ bool TDunelDBFTable::OKCreateIndexFile()
         table->Next();
     }
     table->Close();
+    if (refused > 0)
+        platform::Notify().ShowWarning("V DBF " + m_path + " není CISLO číslem u " + std::to_string(refused) +
+                                       (refused == 1 ? " záznamu" : " záznamů") + " (" + firstRefused +
+                                       "); k žádnému objektu se nepřiřadí.");
     const std::string bytes = dunel::BuildIndexBytes(records);
     // Whole or not at all: an index cut short by a kill would be read as a sound one.
     if (platform::WriteFileAtomically(path, bytes))
@@ -217,6 +233,13 @@ std::int32_t TDunelDBFTable::GetCislo()
     return kernel::TryStrToLongInt(text, value) ? value : 0;
 }
 
+bool TDunelDBFTable::CtiCislo(std::int32_t& number, std::string& text)
+{
+    text = GetFieldAsString(kCisloField);
+    number = 0;
+    return platform::Trim(text, " ").empty() || kernel::TryStrToLongInt(text, number);
+}
+
 void TDunelDBFTable::SetObjectNo(std::int32_t number)
 {
     SetFieldAsString(kCisloField, std::to_string(number));
@@ -239,7 +262,9 @@ bool TDunelDBFTable::LookupByIndex(std::int32_t number)
         // A record the engine hides (deleted) cannot be reached: a miss, as an entry past the end is.
         return false;
     }
-    return GetCislo() == number;
+    std::int32_t read = 0;
+    std::string text;
+    return CtiCislo(read, text) && read == number;
 }
 
 bool TDunelDBFTable::LookupByScan(std::int32_t number)
@@ -249,8 +274,10 @@ bool TDunelDBFTable::LookupByScan(std::int32_t number)
     table->First();
     while (!table->Eof())
     {
-        // The last record of the number wins, as in the index.
-        if (GetCislo() == number)
+        // The last record of the number wins, as in the index; one whose CISLO is no number is no object's.
+        std::int32_t read = 0;
+        std::string text;
+        if (CtiCislo(read, text) && read == number)
             found = table->RecNo();
         table->Next();
     }

@@ -53,6 +53,9 @@ public:
     bool SetRecordForCislo(std::int32_t number);
     /// CISLO of the current record; 0 when it is not a whole number.
     std::int32_t GetCislo();
+    /// CISLO of the current record as a whole number (a blank one is 0); false, with `text` holding what the
+    /// record has there, when it is none.
+    bool CtiCislo(std::int32_t& number, std::string& text);
     /// Writes n into CISLO of the current record.
     void SetObjectNo(std::int32_t number);
     /// The lookup through the `Cislo` property.

@@ -27,10 +27,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader->SetJmenoSouboru(folder + "/123.01V");
     reader->Open();
     kernel::ElementPtr<TLHC> header = kernel::MakeElement<TLHC>();
-    forest_sources::NactiLHC_LHP(*header, *reader, folder + "/CISELNIK");
-    // Every compartment moves the reader on, so the loop ends with the file.
+    try
+    {
+        forest_sources::NactiLHC_LHP(*header, *reader, folder + "/CISELNIK");
+    }
+    catch (const NeciselnePole&)
+    {
+    }
+    // Every compartment moves the reader on, also one with a value that is no number, so the loop ends with the
+    // file.
     while (!reader->Eof())
-        kernel::ElementPtr<TOddeleni> compartment(forest_sources::NactiOddeleni_LHP(*reader, nullptr));
+    {
+        try
+        {
+            kernel::ElementPtr<TOddeleni> compartment(forest_sources::NactiOddeleni_LHP(*reader, nullptr));
+        }
+        catch (const NeciselnePole&)
+        {
+        }
+    }
     reader->First();
     fuzz::Settle();
     return 0;

@@ -225,6 +225,27 @@ TEST_F(TDunelDBFTableTest, ADeletedRecordIsAMiss)
     EXPECT_EQ(table->GetFieldAsString("NAZEV"), "c");
 }
 
+// A record whose CISLO is no number belongs to no object: the index leaves it out, saying so once for the table with
+// the record and its value, where it used to be filed as object 0. The table keeps CISLO as text, as some programs
+// write it.
+TEST_F(TDunelDBFTableTest, ARecordWhoseNumberIsNoNumberIsNoObjects)
+{
+    const std::string made = folder / "L0012.dbf";
+    Shell("dbfcreate '" + made + "' -s CISLO 8 -s NAZEV 20");
+    for (const char* row : {"1 a", "x b", "3 c", "4a d"})
+        Shell("dbfadd '" + made + "' " + row);
+    fs::rename(made, KindTable());
+    ASSERT_TRUE(table->SetForNameCislo(KindTable(), 3));
+    EXPECT_EQ(table->GetFieldAsString("NAZEV"), "c");
+    EXPECT_EQ(IndexEntries(IndexOf()), (std::vector<std::int32_t>{-1, 1, -1, 3})) << "neither is object 0";
+    ASSERT_EQ(notifier->GetShown().size(), 1u);
+    EXPECT_EQ(notifier->GetShown()[0].text, "V DBF " + KindTable() +
+                                                " není CISLO číslem u 2 záznamů (záznam 2 má hodnotu \"x\"); k žádnému "
+                                                "objektu se nepřiřadí.");
+    ASSERT_TRUE(table->SetRecordForCislo(1));
+    EXPECT_EQ(table->GetFieldAsString("NAZEV"), "a");
+}
+
 TEST_F(TDunelDBFTableTest, NumbersOutsideTheRegisterRangeAreFoundByScan)
 {
     MakeKindTable(KindTable(), {{"600000", "velké"}, {"-3", "záporné"}, {"4", "malé"}});

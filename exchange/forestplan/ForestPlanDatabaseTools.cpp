@@ -349,9 +349,24 @@ void TConvertLesniCelek::DoIt()
         return;
     }
     StartProgress("Konverze TAXu", 0, 0);
+    try
+    {
+        const UnitProgress reading(*this, *unit);
+        unit->NactiCelek();
+    }
+    catch (const std::exception& failure)
+    {
+        // The source fails on its first compartment (a server's rows, a file's value that is no number): the
+        // target is not touched.
+        EndProgress();
+        target.reset();
+        FreeUnit(unit);
+        platform::Notify().ShowError(std::string("Lesní celek nelze načíst, konverze se neprovede. ") + failure.what());
+        SetError(1);
+        return;
+    }
     {
         const UnitProgress progress(*this, *unit);
-        unit->NactiCelek();
         const int count = static_cast<int>(unit->GetSeznamOddeleni().size());
         SetMaxProgress(count - 1);
         forest_sources::TOvr98& modul = output->Modul();

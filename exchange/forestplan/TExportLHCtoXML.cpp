@@ -28,6 +28,7 @@
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "persistence/TDTDModel.h"
+#include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -232,10 +233,11 @@ void TExportLHCtoXML::DoIt()
                                                GetFileName() + " se nezapsal.");
             return;
         }
-        catch (const platform::db::DbError& unread)
+        catch (const platform::Exception& unread)
         {
-            // A compartment the source cannot give (a server's statement failing on its rows) ends the export as a
-            // unit read only in part does: the source's message names the compartment, and no file is written.
+            // A compartment the source cannot give (a server's statement failing on its rows, a file's value that is
+            // no number) ends the export as a unit read only in part does: the source's message names the
+            // compartment or the value, and no file is written.
             SetError(lhc_UnitUnread);
             SetErrorText(std::string("Lesní celek nelze načíst celý: ") + unread.what());
             platform::Notify().ShowInformation(std::string("Lesní celek nelze načíst celý (") + unread.what() +

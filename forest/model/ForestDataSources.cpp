@@ -1,8 +1,10 @@
 #include "forest/model/ForestDataSources.h"
 
 #include "forest/codelists/ForestEnvironment.h"
+#include "forest/codelists/ForestText.h"
 #include "kernel/TElement.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 #include "platform/Services.h"
 #include "outside/zarvo/TCondCreator.h"
 
@@ -59,6 +61,15 @@ std::unique_ptr<StandardRowImport> DataSourceServices::VytvorImportStandardu(TLe
 std::string DataSourceServices::VyberAdresarISHUL()
 {
     return {};
+}
+
+std::int32_t Lhp160Reader::Oddeleni() const
+{
+    const std::string text = D7();
+    std::int32_t value = 0;
+    if (!CeleZTextu(text, value))
+        throw platform::Exception("Oddělení \"" + text + "\" souboru LHP160 není číslo.");
+    return value;
 }
 
 std::unique_ptr<Lhp160Reader> DataSourceServices::VytvorCtenarLHP160()

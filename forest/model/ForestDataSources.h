@@ -42,6 +42,9 @@ public:
     virtual bool Konec() const = 0;
     /// The compartment column (D7) of the current record.
     virtual std::string D7() const = 0;
+    /// The compartment number of the current record: D7 as a whole number, 0 when blank. A D7 that is no number
+    /// raises platform::Exception naming the file, the record and the value.
+    virtual std::int32_t Oddeleni() const;
     /// Closes the file that is open.
     virtual void Zavri() = 0;
     /// Fills the forest-unit header from the current record.

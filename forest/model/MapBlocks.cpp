@@ -15,6 +15,7 @@
 #include "outside/zarvo/TAllSelector.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/db/Table.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ std::string BlokTabulky(const std::string& file)
 struct RadekP0110
 {
     std::string odd;
+    std::int32_t cisloOdd = 0;
     std::string dil;
     std::string por;
     std::string skupina;
@@ -99,10 +101,12 @@ struct RadekP0110
 
 /**
  * The distinct rows of a stand table in file order. A table without DILEC gives its POROST as the sub-compartment
- * and "-" as the stand. Nothing when the file cannot be read or lacks the other columns.
+ * and "-" as the stand. Nothing when the file cannot be read or lacks the other columns, and nothing when a row's
+ * ODDELENI is no number: `chyba` then names the table, the row and the value (a blank one is compartment 0).
  */
-std::optional<std::vector<RadekP0110>> CtiTabulkuPorostu(const std::string& file)
+std::optional<std::vector<RadekP0110>> CtiTabulkuPorostu(const std::string& file, std::string& chyba)
 {
+    chyba.clear();
     try
     {
         platform::db::Table table;
@@ -118,10 +122,21 @@ std::optional<std::vector<RadekP0110>> CtiTabulkuPorostu(const std::string& file
             return std::nullopt;
         std::vector<RadekP0110> rows;
         std::set<RadekP0110> seen;
+        int number = 0;
         for (table.First(); !table.Eof(); table.Next())
         {
-            RadekP0110 row{odd->AsString(), dil ? dil->AsString() : por->AsString(), dil ? por->AsString() : "-",
+            ++number;
+            RadekP0110 row{odd->AsString(), 0, dil ? dil->AsString() : por->AsString(), dil ? por->AsString() : "-",
                            skupina->AsString()};
+            // A compartment that is no number would be compartment 0 or a name no compartment has: the block's
+            // stands would be filed under neither.
+            if (!forest::CeleZTextu(row.odd, row.cisloOdd))
+            {
+                chyba = "Tabulka porostů " + file + " má na řádku " + std::to_string(number) +
+                        " ve sloupci ODDELENI hodnotu \"" + std::string(platform::Trim(row.odd, " ")) +
+                        "\", která není číslo; tabulka se nenačte.";
+                return std::nullopt;
+            }
             if (seen.insert(row).second)
                 rows.push_back(std::move(row));
         }
@@ -224,10 +239,18 @@ void TLesniCelek::VytvorOddeleniABlokMapy()
         m_oddeleniABlokMapy = std::move(lines);
         return;
     }
+    bool cely = true;
     for (const std::string& table : TabulkyPorostu(forest::CestaNaDisku(m_adresarMapy)))
     {
         const std::string block = BlokTabulky(table);
-        for (const RadekP0110& row : CtiTabulkuPorostu(table).value_or(std::vector<RadekP0110>{}))
+        std::string chyba;
+        const std::optional<std::vector<RadekP0110>> read = CtiTabulkuPorostu(table, chyba);
+        if (!chyba.empty())
+        {
+            platform::Notify().ShowInformation(chyba);
+            cely = false;
+        }
+        for (const RadekP0110& row : read.value_or(std::vector<RadekP0110>{}))
         {
             const std::string name = JmenoOddeleni(row.odd);
             const auto found = std::lower_bound(lines.begin(), lines.end(), name + "=");
@@ -238,8 +261,12 @@ void TLesniCelek::VytvorOddeleniABlokMapy()
                                                    block + " i v bloku " + found->substr(name.size() + 1));
         }
     }
-    kernel::ElementPtr<TStringListElement> saved(forest::SeznamNaPrvek(&lines));
-    forest::UlozObjektovySoubor(saved.get(), file, 0);
+    // A list without a table the user can mend is not kept for the next opening, which reads the tables again.
+    if (cely)
+    {
+        kernel::ElementPtr<TStringListElement> saved(forest::SeznamNaPrvek(&lines));
+        forest::UlozObjektovySoubor(saved.get(), file, 0);
+    }
     TStringListElement* copy = forest::SeznamNaPrvek(&lines);
     copy->SetName(kKopieSeznamu);
     AddElement(copy);
@@ -303,16 +330,19 @@ void TLesniCelek::VytvorOddDilPorSkABlokMapy()
         }
     };
     std::vector<Radek> rows;
+    bool cely = true;
     for (const std::string& table : TabulkyPorostu(forest::CestaNaDisku(m_adresarMapy)))
     {
-        const std::optional<std::vector<RadekP0110>> read = CtiTabulkuPorostu(table);
+        std::string chyba;
+        const std::optional<std::vector<RadekP0110>> read = CtiTabulkuPorostu(table, chyba);
         if (!read)
         {
-            platform::Notify().ShowInformation("Nelze otevrit P0110.");
+            platform::Notify().ShowInformation(chyba.empty() ? std::string("Nelze otevrit P0110.") : chyba);
+            cely = cely && chyba.empty();
             continue;
         }
         for (const RadekP0110& row : *read)
-            rows.push_back({forest::TextNaCele(row.odd), forest::BezMezer(row.dil), forest::BezMezer(row.por),
+            rows.push_back({row.cisloOdd, forest::BezMezer(row.dil), forest::BezMezer(row.por),
                             forest::BezMezer(row.skupina), BlokTabulky(table),
                             static_cast<std::int32_t>(rows.size()) + 1});
     }
@@ -329,7 +359,8 @@ void TLesniCelek::VytvorOddDilPorSkABlokMapy()
         set->AddElement(element);
     }
     SlucOddDilPorSkABlokMapy();
-    forest::UlozObjektovySoubor(set, file, 0);
+    if (cely)
+        forest::UlozObjektovySoubor(set, file, 0);
 }
 
 void TLesniCelek::SlucOddDilPorSkABlokMapy()

@@ -208,7 +208,7 @@ std::string Lhp160Source::CestaSouboru(const std::string& name) const
 
 std::string Lhp160Source::OddeleniZaznamu() const
 {
-    return Padded(TextNaCele(m_reader->D7()));
+    return Padded(m_reader->Oddeleni());
 }
 
 } // namespace forest

@@ -46,7 +46,11 @@ std::vector<Radek> CtiRadky(const std::string& soubor)
     for (table.First(); !table.Eof(); table.Next())
     {
         Radek radek;
-        radek.oddeleni = forest::TextNaCele(odd->AsString());
+        // A compartment that is no number would merge the groups of compartment 0, or of none, without a word.
+        const std::string cislo = odd->AsString();
+        if (!forest::CeleZTextu(cislo, radek.oddeleni))
+            throw platform::db::DbError("Tabulka bloku " + soubor + " má na řádku " + std::to_string(radky.size() + 1) +
+                                        " ve sloupci ODDELENI hodnotu \"" + Orez(cislo) + "\", která není číslo.");
         radek.maPorost = por != nullptr;
         radek.maDilec = dil != nullptr;
         radek.porost = por ? Orez(por->AsString()) : std::string();

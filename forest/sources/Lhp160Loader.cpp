@@ -227,12 +227,6 @@ double PresTextRealne(double value)
     return forest::TextNaRealne(kernel::FloatToStr(value));
 }
 
-/// Hundredths as a real value.
-double Setiny(const std::string& field)
-{
-    return TextNaCele(field) / 100.0;
-}
-
 /// Rounds to the nearest integer, halves to even.
 long long Zaokrouhli(double value)
 {
@@ -262,7 +256,14 @@ public:
 
 private:
     std::string D(int n) const { return m_c.D(n); }
-    std::int32_t N(int n) const { return m_c.Cele(n); }
+    /// The number of item `n`; the items that are a text as well keep the digits before a mark ("2a" is 2). A
+    /// value that is no number raises NeciselnePole, which ends the compartment.
+    std::int32_t N(int n) const { return JeTakeText(n) ? m_c.Cislice(n) : m_c.Cele(n); }
+    /// Item `n` in hundredths as a real value.
+    double Setiny(int n) const { return N(n) / 100.0; }
+    /// The items read both as a text and as a number: the organisation levels, the site index, the terrain type
+    /// and the urgency.
+    static bool JeTakeText(int n) { return n == 6 || n == 64 || n == 28 || n == 38 || n == 46; }
     void Ukaz(const std::string& text) { forest::NastavTextAObnov(text, m_prubeh); }
     /// Shows what is being read with the element's full designation; the designation is worked out only when a
     /// display shows it, the queue is pumped either way.
@@ -343,7 +344,7 @@ private:
                 NastavCislo(element, info, N(kopie.polozka));
                 break;
             case forest::plan::ValueType::Real:
-                NastavRealne(element, info, Setiny(D(kopie.polozka)));
+                NastavRealne(element, info, Setiny(kopie.polozka));
                 break;
             default:
                 Nastav(element, info, D(kopie.polozka));
@@ -467,14 +468,22 @@ TOddeleni* Lhp160Loading::Oddeleni()
 {
     kernel::ElementPtr<TOddeleni> oddeleni = kernel::MakeElement<TOddeleni>();
     const std::string nazev = D(7);
-    m_odd = N(7);
-    oddeleni->SetName(nazev);
-    OznacCislem(*oddeleni, K::Compartment, m_odd);
-    Ukaz("Z lhp načítám oddělení " + nazev);
     try
     {
+        m_odd = N(7);
+        oddeleni->SetName(nazev);
+        OznacCislem(*oddeleni, K::Compartment, m_odd);
+        Ukaz("Z lhp načítám oddělení " + nazev);
         while (VOddeleni())
             Dilec(*oddeleni);
+    }
+    catch (const NeciselnePole&)
+    {
+        // A value the file does not state cannot be guessed: the reading fails with the file's words. The
+        // compartment's records are passed over all the same, so that the reader always moves on.
+        while (!m_c.Eof() && D(7) == nazev)
+            m_c.Next();
+        throw;
     }
     catch (const std::exception&)
     {
@@ -506,6 +515,10 @@ void Lhp160Loading::Dilec(TOddeleni& oddeleni)
     {
         while (VDilci())
             Porost(*dilec);
+    }
+    catch (const NeciselnePole&)
+    {
+        throw;
     }
     catch (const std::exception&)
     {
@@ -553,6 +566,10 @@ void Lhp160Loading::Porost(TDilec& dilec)
             porosty.SetAktualniPrvek(porost);
         }
     }
+    catch (const NeciselnePole&)
+    {
+        throw;
+    }
     catch (const std::exception&)
     {
         Zprava(" bacha cyklus NactiPorost_LHP");
@@ -595,6 +612,10 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
                 Oznac(*aktualni, K::Category, D(9));
         }
     }
+    catch (const NeciselnePole&)
+    {
+        throw;
+    }
     catch (const std::exception&)
     {
         Zprava(" bacha plnění NactiPorost_LHP");
@@ -632,7 +653,7 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
     m_skupina = KlicSkupiny(oznaceni);
     try
     {
-        const double plocha = Setiny(D(17));
+        const double plocha = Setiny(17);
         Oznac(*skupina, K::StandGroup, oznaceni);
         Ukaz("Z lhp načítám porSkup    ", *skupina);
         Kopiruj(*skupina, K::StandGroup);
@@ -662,6 +683,10 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
         if (TZalesneniMN* zalesneni = etaz->GetZalesneniMN())
             zalesneni->SpoctiProcentaZPloch();
     }
+    catch (const NeciselnePole&)
+    {
+        throw;
+    }
     catch (const std::exception&)
     {
         Zprava(" bacha NactiEtazSkupina");
@@ -683,6 +708,10 @@ void Lhp160Loading::DrevinaZalesneni(TEtaz& etaz)
         }
         else
             Drevina(etaz, krok);
+    }
+    catch (const NeciselnePole&)
+    {
+        throw;
     }
     catch (const std::exception&)
     {
@@ -778,7 +807,7 @@ void Lhp160Loading::Zalesneni(TEtaz& etaz)
         Oznac(*zalesneni, K::Afforestation, zkratka);
         Ukaz("Z lhp načítám zalesnění  ", *zalesneni);
         Nastav(*zalesneni, V::ZAL_DRUH, D(kod + 1));
-        NastavRealne(*zalesneni, V::ZAL_P, Setiny(D(kod + 2)));
+        NastavRealne(*zalesneni, V::ZAL_P, Setiny(kod + 2));
         NastavCislo(*zalesneni, V::ZpZadZal, 2);
     }
 }
@@ -814,7 +843,10 @@ void Lhp160Loading::Poskozeni(TElement& drevina)
 void NactiLHC_LHP(TLHC& hlavicka, TUnivStareLHP& ctenar, const std::string& adresarCiselniku)
 {
     const std::string kodText = ctenar.D(2) + ctenar.D(3) + ctenar.D(4) + ctenar.D(5);
-    const std::int32_t kod = TextNaCele(kodText);
+    // The code's four items are one number; a blank inside one is its padding.
+    std::int32_t kod = 0;
+    if (!forest::CeleZTextu(forest::BezMezer(kodText), kod))
+        ctenar.NeniCislo("D2 až D5 (kód LHC)", kodText);
     hlavicka.SetLHC_KOD(kod);
     hlavicka.SetLHC_NAZ("Ze staré věty :" + kodText + "  " + ctenar.D(1));
     const double dnes = std::floor(kernel::DateTimeFromWallTime(platform::CurrentClock().Now()));
@@ -889,6 +921,11 @@ bool Lhp160FileReader::Konec() const
 std::string Lhp160FileReader::D7() const
 {
     return m_ctenar->D(7);
+}
+
+std::int32_t Lhp160FileReader::Oddeleni() const
+{
+    return m_ctenar->Cele(7);
 }
 
 void Lhp160FileReader::Zavri()

@@ -35,7 +35,8 @@ void NactiLHC_LHP(TLHC& hlavicka, TUnivStareLHP& ctenar, const std::string& adre
  * Builds the compartment of the current record from its consecutive records and leaves the reader on the first
  * record of the next compartment (or at its end); the caller owns the result. Bad records are reported and skipped.
  * A compartment whose reading breaks off is dropped whole (its records passed over) and null is returned, so the
- * unit is never handed half a compartment.
+ * unit is never handed half a compartment; one with a value that is no number where the record states a number is
+ * dropped the same way and raises NeciselnePole, which names the file, the record and the value.
  */
 TOddeleni* NactiOddeleni_LHP(TUnivStareLHP& ctenar, forest::TextovyPrvek* prubeh);
 
@@ -50,6 +51,7 @@ public:
     void Dalsi() override;
     bool Konec() const override;
     std::string D7() const override;
+    std::int32_t Oddeleni() const override;
     void Zavri() override;
     void NactiHlavicku(TLHC& header) override;
     TOddeleni* NactiOddeleni(forest::TextovyPrvek* prubeh) override;

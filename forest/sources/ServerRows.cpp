@@ -5,6 +5,7 @@
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/db/DbError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,11 +32,25 @@ std::string Hodnota(const platform::db::PgResult& radek, const char* sloupec, Dr
         return text;
     }
     case Druh::Cislo:
-        return std::to_string(forest::TextNaCele(radek.AsString(sloupec)));
+    {
+        std::int32_t value = 0;
+        forest::CisliceZTextu(radek.AsString(sloupec), value);
+        return std::to_string(value);
+    }
     case Druh::Text:
         break;
     }
     return radek.AsString(sloupec);
+}
+
+std::int32_t Cislice(TElement& element, const platform::db::PgResult& radek, const char* sloupec)
+{
+    const std::string text = radek.AsString(sloupec);
+    std::int32_t value = 0;
+    if (!forest::CisliceZTextu(text, value))
+        throw platform::db::DbError("Hodnotu \"" + text + "\" sloupce " + sloupec + " prvku " + CeleOznaceni(element) +
+                                    " nejde načíst: není to číslo.");
+    return value;
 }
 
 namespace {
@@ -47,6 +62,9 @@ template <typename Sloupce> void VyplnZ(TElement& element, const platform::db::P
     {
         if (!radek.HasField(s.sloupec) || radek.IsNull(s.sloupec))
             continue;
+        // A value that is no number ends the reading: as 0 it would be a code or a class the row never held.
+        if (s.druh == Druh::Cislo)
+            Cislice(element, radek, s.sloupec);
         try
         {
             SetPropStringByName(&element, s.vlastnost, Hodnota(radek, s.sloupec, s.druh));

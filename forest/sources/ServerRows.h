@@ -23,7 +23,7 @@ enum class Druh
     Text,   ///< as the server gives it
     Cele,   ///< an integer
     Realne, ///< a real, rounded to 6 decimals
-    Cislo   ///< the integer formed by the digits of the text ("1a2" → 12)
+    Cislo   ///< the integer formed by the digits of the text ("1a2" → 12, "2 a" → 2); blank is 0, no digit an error
 };
 
 /// A column of a server table and the model property it fills.
@@ -36,12 +36,18 @@ struct Sloupec
 
 std::string CeleOznaceni(TElement& element);
 
-/// The column of the current row in the model's text form of that kind.
+/// The column of the current row in the model's text form of that kind (a Cislo without a digit gives "0": Vypln
+/// checks it first).
 std::string Hodnota(const platform::db::PgResult& radek, const char* sloupec, Druh druh);
+
+/// The column of the current row read as Druh::Cislo for the element; a text without a digit raises
+/// platform::db::DbError naming the column, the value and the element.
+std::int32_t Cislice(TElement& element, const platform::db::PgResult& radek, const char* sloupec);
 
 /// Writes the row's columns into the element; a null leaves the model's value and a column the table lacks is
 /// passed over. A value the model refuses is reported as "Chyba při načítání " with the element, and the rest of
-/// the row is still written.
+/// the row is still written. A Cislo column without a digit raises platform::db::DbError (Cislice) before the row's
+/// later columns are written: the caller's compartment is not read.
 void Vypln(TElement& element, const platform::db::PgResult& radek, std::initializer_list<Sloupec> sloupce);
 void Vypln(TElement& element, const platform::db::PgResult& radek, const std::vector<Sloupec>& sloupce);
 

@@ -4,6 +4,7 @@
 #include "kernel/PropInfo.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/TextCodec.h"
 #include "platform/db/Table.h"
 #include "platform/RegularFile.h"
@@ -143,6 +144,7 @@ void TUnivStareLHP::Open()
     m_zaznamPopisu.fill(0);
     m_popisHlasen = false;
     m_konec = true;
+    m_cisloRadku = 0;
 
     std::string upper = m_jmenoSouboru;
     std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -201,6 +203,7 @@ void TUnivStareLHP::First()
     }
     m_klicPopisu = -1;
     m_popisHlasen = false;
+    m_cisloRadku = 0;
     m_text.close();
     m_text.clear();
     OtevriText();
@@ -257,6 +260,7 @@ void TUnivStareLHP::NextRadek(int& krok)
     if (!radek.empty() && radek.back() == '\r')
         radek.pop_back();
     m_radek = std::move(radek);
+    ++m_cisloRadku;
     krok = 9;
     if (!m_maPopis)
         return;
@@ -319,23 +323,47 @@ std::int32_t TUnivStareLHP::Cele(int number) const
 {
     if (number < 1 || number > kPocetPoli)
         return 0;
+    std::int32_t value = 0;
     if (m_dbf)
-        return forest::TextNaCele(D(number));
+    {
+        const std::string text = D(number);
+        if (!forest::CeleZTextu(text, value))
+            NeniCislo("D" + std::to_string(number), text);
+        return value;
+    }
     const auto start = static_cast<std::size_t>(kZacatky[static_cast<std::size_t>(number - 1)]);
     if (start >= m_radek.size())
         return 0;
-    // Straight from the record's bytes: Windows-1250 writes the digits as ASCII, and no other byte becomes a
-    // character with an ASCII digit in it.
-    std::int64_t value = 0;
-    for (const char c : std::string_view(m_radek).substr(start, static_cast<std::size_t>(kSirky[number - 1])))
-    {
-        if (c < '0' || c > '9')
-            continue;
-        value = value * 10 + (c - '0');
-        if (value > INT32_MAX)
-            return 0;
-    }
-    return static_cast<std::int32_t>(value);
+    // Straight from the record's bytes: Windows-1250 writes the digits, blanks and signs as ASCII, and any other
+    // byte is no part of a number either way.
+    if (!forest::CeleZTextu(std::string_view(m_radek).substr(start, static_cast<std::size_t>(kSirky[number - 1])),
+                            value))
+        NeniCislo("D" + std::to_string(number), D(number));
+    return value;
+}
+
+std::int32_t TUnivStareLHP::Cislice(int number) const
+{
+    std::int32_t value = 0;
+    if (number < 1 || number > kPocetPoli)
+        return 0;
+    const std::string text = D(number);
+    if (!forest::CisliceZTextu(text, value))
+        NeniCislo("D" + std::to_string(number), text);
+    return value;
+}
+
+int TUnivStareLHP::CisloZaznamu() const
+{
+    if (m_dbf)
+        return m_dbf->Eof() ? 0 : m_dbf->RecNo();
+    return m_cisloRadku;
+}
+
+void TUnivStareLHP::NeniCislo(const std::string& pole, const std::string& value) const
+{
+    throw NeciselnePole("V souboru " + m_jmenoSouboru + " na řádku " + std::to_string(CisloZaznamu()) + " v položce " +
+                        pole + " není číslo: \"" + std::string(platform::Trim(value, " ")) + "\"");
 }
 
 std::string TUnivStareLHP::SlotPopisu(int slot) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/TOwnerEntity.h"
+#include "platform/Exception.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +23,8 @@ class Table;
  *
  * The files are only read: nothing is written, renamed or locked. The texts of the lines and description records
  * are Windows-1250 and come out as UTF-8; the columns count bytes. Failures are reported by message and reading goes
- * on where it can; a file that cannot be read leaves the reader at its end.
+ * on where it can; a file that cannot be read leaves the reader at its end. A field read as a number that holds none
+ * raises NeciselnePole.
  */
 class TUnivStareLHP : public TOwnerEntity
 {
@@ -52,9 +54,17 @@ public:
 
     /// The field `number` (1 to 65) of the current record; empty for another number or a line too short for it.
     std::string D(int number) const;
-    /// The digits of field `number` read as one whole number, as forest::TextNaCele reads D(number): every other
-    /// character left out, 0 without digits or beyond 32 bits.
+    /// Field `number` as the whole number it states (forest::CeleZTextu): blanks around it and a sign allowed, a
+    /// blank field or a line too short for it 0. Anything else ("x", "1a5", beyond 32 bits) raises NeciselnePole.
     std::int32_t Cele(int number) const;
+    /// Field `number` as the digits it holds, for the fields that are a number and a text at once (an organisation
+    /// level, a site index): a mark after the number is left out ("2a" is 2), a blank field is 0; a field without
+    /// a digit raises NeciselnePole.
+    std::int32_t Cislice(int number) const;
+    /// The raising of NeciselnePole for field `number` holding `value`, naming the file and the record.
+    [[noreturn]] void NeniCislo(const std::string& pole, const std::string& value) const;
+    /// The current record's number in its file, from 1; 0 before the first.
+    int CisloZaznamu() const;
     template <int N> std::string Pole() const { return D(N); }
 
     /// Whether a description file belongs to the source.
@@ -80,7 +90,16 @@ private:
     bool m_maPopis = false;
     bool m_popisHlasen = false;
     std::int32_t m_klicPopisu = -1;
+    int m_cisloRadku = 0;
     std::string m_jmenoSouboru;
+};
+
+/// A field of an old plan record that must be a number holds none; the message names the file, the record, the
+/// field and its value, for the user.
+class NeciselnePole : public platform::Exception
+{
+public:
+    using platform::Exception::Exception;
 };
 
 namespace forest_sources {

@@ -182,11 +182,13 @@ void TrumoLoading::OrgUrovne(TPorost& porost, const PgResult& radek)
     {
         if (!radek.HasField(sloupce[uroven]) || radek.IsNull(sloupce[uroven]))
             continue;
+        // The level's code before its element: one the set would not make must still be said.
+        const std::int32_t kod = Cislice(porost, radek, sloupce[uroven]);
         if (urovne->GetPocetPrvku() <= uroven)
             urovne->SetNovyPrvek(radek.AsString(sloupce[uroven]));
         // A set that holds the level already has it overwritten.
         if (auto* prvek = dynamic_cast<TOrg_Uroven*>(urovne->Get(uroven)))
-            prvek->SetORG_UROVEN(forest::TextNaCele(radek.AsString(sloupce[uroven])));
+            prvek->SetORG_UROVEN(kod);
     }
 }
 

@@ -352,6 +352,36 @@ TEST_F(TConvertLesniCelek, OldPlanFilesAreConvertedIntoARur98SetAndReadBackWhole
     kernel::RootDirectory = previousRoot;
 }
 
+// Old plan files whose first compartment holds a value that is no number are not converted: the target keeps its
+// unit, and the tool answers an error naming the file, the line and the value.
+TEST_F(TConvertLesniCelek, OldPlanFilesWithAValueThatIsNoNumberLeaveTheTargetAsItWas)
+{
+    const fs::path lhp = folder / "lhp";
+    fs::create_directories(lhp);
+    std::vector<testsupport::Lhp160Zaznam> records = testsupport::Lhp160Celek(2);
+    records[2].Text(24, "x");
+    const std::string file = (lhp / "123456.01V").string();
+    testsupport::ZapisLhp160(file, records);
+    WriteSource();
+    target.Add("LHC", {{"ID", "1"}, {"LHC_KOD", "999"}, {"LHC_NAZ", "Stary"}});
+    target.Add("ODDELENI", {{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "77"}});
+    target.Write();
+    const std::string previousRoot = kernel::RootDirectory;
+    kernel::RootDirectory = source.Program();
+
+    auto tool = kernel::MakeElement<::TConvertLesniCelek>();
+    tool->SetRURDirectory(lhp.string());
+    tool->SetRUROutputDirectory(target.Data());
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 1);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), "Lesní celek nelze načíst, konverze se neprovede. V souboru " + file +
+                                     " na řádku 3 v položce D24 není číslo: \"x\"");
+    EXPECT_EQ(PxlibColumn(target.File("ODDELENI"), "ODD"), std::vector<std::string>{"77"});
+    EXPECT_EQ(PxlibColumn(target.File("LHC"), "LHC_KOD"), std::vector<std::string>{"999"});
+    kernel::RootDirectory = previousRoot;
+}
+
 TEST_F(TConvertLesniCelek, ARur97SetIsConvertedIntoARur98SetAndReadBackWhole)
 {
     // The Rur97 set shares the program folder's code lists with the fixture's source set.

@@ -191,6 +191,54 @@ TEST_F(SourcesToXml, OldPlanFilesGoOutWholeAfterTheLoadingToolHasEnded)
     ExportsWholeTwice(*unit, 3);
 }
 
+// A value of the old plan files that is no number where the record states a number is never read as its digits:
+// in the first compartment it ends the opening, in a later one the export, each naming the file, the line and the
+// value, with no unit and no file left that would pass for the whole.
+TEST_F(SourcesToXml, OldPlanFilesWithAValueThatIsNoNumberAreNotTakenForWhole)
+{
+    rur98.Write();
+    const fs::path lhp = folder / "lhp";
+    fs::create_directories(lhp);
+    const std::string file = (lhp / "123456.01V").string();
+    // 18 records a compartment: line 37 is the first of compartment 3.
+    const struct
+    {
+        int record;
+        int item;
+        const char* text;
+        bool opens;
+    } pripady[] = {
+        {4, 24, "x", false},
+        {36, 24, "x", true},
+        {40, 7, "3x", false}, // the compartments are listed when the unit opens
+    };
+    for (const auto& pripad : pripady)
+    {
+        SCOPED_TRACE("line " + std::to_string(pripad.record + 1));
+        std::vector<testsupport::Lhp160Zaznam> records = testsupport::Lhp160Celek(3);
+        records[static_cast<std::size_t>(pripad.record)].Text(pripad.item, pripad.text);
+        testsupport::ZapisLhp160(file, records);
+        notifier->Clear();
+        const std::string said = "V souboru " + file + " na řádku " + std::to_string(pripad.record + 1) +
+                                 " v položce D" + std::to_string(pripad.item) + " není číslo: \"" + pripad.text + "\"";
+        auto unit = Open(lhp.string());
+        if (!pripad.opens)
+        {
+            EXPECT_FALSE(unit);
+            ASSERT_FALSE(notifier->Texts().empty());
+            EXPECT_EQ(notifier->Texts().back(), "Lesní celek nelze otevřít. " + said);
+            continue;
+        }
+        ASSERT_TRUE(unit);
+        const std::string path = folder / "celek.xml";
+        std::ofstream(path) << "předchozí soubor";
+        EXPECT_EQ(Export(*unit, path), lhc_UnitUnread);
+        EXPECT_EQ(ReadAll(path), "předchozí soubor") << "the file that was there stays";
+        ASSERT_FALSE(notifier->Texts().empty());
+        EXPECT_NE(notifier->Texts().back().find(said), std::string::npos) << notifier->Texts().back();
+    }
+}
+
 TEST_F(SourcesToXml, Rur97SetGoesOutWhole)
 {
     testsupport::Rur97SetBuilder old{folder / "zdroj"};

@@ -79,14 +79,14 @@ protected:
     std::string Blok(const std::string& name) const { return (fs::path(Mapa()) / name).string(); }
 
     /// A stand table "<block>/<sub>/<file>" of the rows given (ODDELENI, then DILEC when `withDil`, POROST,
-    /// SKUPINA).
+    /// SKUPINA); ODDELENI is a number, or a text when `oddeleniText`.
     void StandTable(const std::string& block, const std::string& file, bool withDil,
-                    const std::vector<std::vector<std::string>>& rows)
+                    const std::vector<std::vector<std::string>>& rows, bool oddeleniText = false)
     {
         const fs::path folder = fs::path(Blok(block)) / "DATA";
         fs::create_directories(folder);
         const std::string path = (folder / file).string();
-        std::string create = "dbfcreate " + Quoted(path) + " -n ODDELENI 4 0";
+        std::string create = "dbfcreate " + Quoted(path) + (oddeleniText ? " -s ODDELENI 4" : " -n ODDELENI 4 0");
         if (withDil)
             create += " -s DILEC 2";
         create += " -s POROST 2 -s SKUPINA 10";
@@ -199,6 +199,30 @@ TEST_F(MapBlocks, UnreadableStandTableIsReported)
     auto unit = Unit(Mapa());
     EXPECT_TRUE(Rows(unit->GetOddDilPorSkABlokMapy()).empty());
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Nelze otevrit P0110."});
+}
+
+// A table with a compartment that is no number is left out as an unreadable one is, but said by its row and value,
+// and neither list is kept for the project: the next unit reads the tables again, and says it again. A blank
+// compartment is compartment 0.
+TEST_F(MapBlocks, ACompartmentThatIsNoNumberLeavesItsTableOutAndNothingCached)
+{
+    StandTable("B1", "P0110.dbf", true, {{"7", "b", "1", "1"}, {"", "a", "1", "1"}}, true);
+    StandTable("B2", "P0110.dbf", true, {{"12", "a", "1", "1"}, {"12a", "b", "1", "1"}}, true);
+    const std::string said = "Tabulka porostů " + (fs::path(Blok("B2")) / "DATA" / "P0110.dbf").string() +
+                             " má na řádku 2 ve sloupci ODDELENI hodnotu \"12a\", která není číslo; tabulka se "
+                             "nenačte.";
+    testsupport::ScopedRecordingNotifier notifier;
+    auto unit = Unit(Mapa());
+    EXPECT_EQ(unit->GetOddeleniABlokMapy(), (std::vector<std::string>{"   =" + Blok("B1"), "  7=" + Blok("B1")}));
+    EXPECT_EQ(Rows(unit->GetOddDilPorSkABlokMapy()),
+              (std::vector<std::string>{"OddSkBlMap 0000***|*|*|*|B1", "OddSkBlMap 0007***|*|*|*|B1"}));
+    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{said, said}));
+    EXPECT_TRUE(fs::is_empty(Projekt())) << "no cache of a list the user can mend";
+
+    notifier->Clear();
+    auto next = Unit(Mapa());
+    EXPECT_EQ(next->GetOddeleniABlokMapy().size(), 2U);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{said}) << "read and said again";
 }
 
 TEST_F(MapBlocks, WithoutProjectOrMapFolderNothingIsBuiltOrCached)

@@ -75,11 +75,15 @@ protected:
         return kernel::ElementPtr<TOddeleni>(forest_sources::NactiOddeleni_LHP(*reader, nullptr));
     }
 
-    /// P0110.DBF written by shapelib with the sub-compartment column named `column`.
-    std::string Tabulka(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows)
+    /// P0110.DBF written by shapelib with the sub-compartment columns `columns`; ODDELENI is a number, or a text
+    /// when `oddeleniText`.
+    std::string Tabulka(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows,
+                        bool oddeleniText = false)
     {
         const std::string made = m_folder.Path() + "/p0110.dbf";
-        std::vector<std::string> create = {"dbfcreate", made, "-n", "ODDELENI", "4", "0"};
+        std::vector<std::string> create = {"dbfcreate", made, oddeleniText ? "-s" : "-n", "ODDELENI", "4"};
+        if (!oddeleniText)
+            create.push_back("0");
         for (const std::string& column : columns)
             for (const std::string& argument : {std::string("-s"), column, std::string("4")})
                 create.push_back(argument);
@@ -145,6 +149,33 @@ TEST_F(NactiSkupinyZBloku, PorostRowsComeFirstAndASubCompartmentWithoutRowsStays
     forest_sources::NactiSkupinyZBloku(Tabulka({"POROST"}, {{"7", "a", "1a/1b"}}), *untouched);
     EXPECT_EQ(Skupiny(*untouched, 0), (std::vector<int>{3, 3}));
     EXPECT_EQ(Skupiny(*untouched, 1), (std::vector<int>{2}));
+}
+
+// A compartment that is no number would be compartment 0 or none: the table is refused, naming the row and the
+// value, before any group is merged. A blank one is compartment 0 and merges nothing here.
+TEST_F(NactiSkupinyZBloku, ACompartmentThatIsNoNumberIsRefusedBeforeAnyMerge)
+{
+    auto odd = Oddeleni();
+    ASSERT_NE(odd, nullptr);
+    const std::string blank = Tabulka({"POROST"}, {{" 5", "a", "1a/1b"}, {"", "b", "1a/1b"}}, true);
+    forest_sources::NactiSkupinyZBloku(blank, *odd);
+    EXPECT_EQ(Skupiny(*odd, 0), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Skupiny(*odd, 1), (std::vector<int>{2})) << "the blank row is compartment 0";
+
+    auto untouched = Oddeleni();
+    const std::string table = Tabulka({"POROST"}, {{"5", "a", "1a/1b"}, {"5a", "b", "1a/1b"}}, true);
+    try
+    {
+        forest_sources::NactiSkupinyZBloku(table, *untouched);
+        FAIL() << "refused";
+    }
+    catch (const platform::db::DbError& error)
+    {
+        EXPECT_STREQ(error.what(),
+                     ("Tabulka bloku " + table + " má na řádku 2 ve sloupci ODDELENI hodnotu \"5a\", která není číslo.")
+                         .c_str());
+    }
+    EXPECT_EQ(Skupiny(*untouched, 0), (std::vector<int>{3, 3})) << "nothing merged";
 }
 
 TEST_F(NactiSkupinyZBloku, MissingTableNamesTheFile)

@@ -308,6 +308,67 @@ TEST_F(NactiOddeleni_LHP, DuplicatesAreReportedAndSkipped)
     EXPECT_TRUE(m_reader->Eof());
 }
 
+// An item the record states as a number that holds none ends the compartment's reading with the file, the line, the
+// item and the value, instead of reading it as its digits or 0; the compartment's records are passed over, so that
+// the next compartment reads as before, and no box is shown: the caller says it. The items that are also a text keep
+// the digits before a mark.
+TEST_F(NactiOddeleni_LHP, AnItemThatIsNoNumberEndsTheCompartmentNamingIt)
+{
+    const struct
+    {
+        int item;
+        const char* text;
+    } pripady[] = {
+        {24, "x"},     // a species' share, copied as the table names it
+        {17, "1a5"},   // the group's area in hundredths
+        {10, "ab"},    // the ownership, split into the owner's kind and key
+        {20, "11O15"}, // the rotation and regeneration period sharing one item
+        {48, "?"},     // an afforestation's species code
+        {64, "x"},     // the second organisation level, a text as well
+        {33, "-"},     // a damage's kind
+    };
+    for (const auto& pripad : pripady)
+    {
+        SCOPED_TRACE("D" + std::to_string(pripad.item) + " \"" + pripad.text + "\"");
+        m_notes->Clear();
+        // The record of a second owner: it starts a stand of its own, so that every item of a stand is read.
+        Lhp160Zaznam spatny = Zaznam("2");
+        spatny.Cislo(10, 205).Cislo(31, 12).Text(pripad.item, pripad.text);
+        try
+        {
+            Read({Zaznam("1"), spatny, Zaznam("3"), Zaznam("1").Cislo(7, 102)});
+            ADD_FAILURE() << "the compartment is refused";
+        }
+        catch (const NeciselnePole& chyba)
+        {
+            EXPECT_EQ(chyba.what(), "V souboru " + Path("123.01V") + " na řádku 2 v položce D" +
+                                        std::to_string(pripad.item) + " není číslo: \"" + pripad.text + "\"");
+        }
+        EXPECT_TRUE(m_notes->Texts().empty()) << "no box of its own: the caller says it";
+        ASSERT_FALSE(m_reader->Eof());
+        EXPECT_EQ(m_reader->D(7), "102") << "the compartment's records are passed over";
+        kernel::ElementPtr<TOddeleni> dalsi(forest_sources::NactiOddeleni_LHP(*m_reader, nullptr));
+        ASSERT_NE(dalsi, nullptr);
+        EXPECT_EQ(dalsi->GetODD(), 102);
+    }
+
+    // An organisation level with a mark after its digits is the number before it.
+    Lhp160Zaznam z = Zaznam("1");
+    z.Text(64, "7a");
+    auto odd = Read({z});
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(P(Porost(*odd)->GetOrg_UrovenMN()->Get(1), "ORG_UROVEN"), "7");
+}
+
+// A compartment item that is no number ends the reading at its record: the record is passed over.
+TEST_F(NactiOddeleni_LHP, ACompartmentThatIsNoNumberIsRefused)
+{
+    Lhp160Zaznam z = Zaznam("1");
+    z.Text(7, "1O1");
+    EXPECT_THROW(Read({z, Zaznam("1").Cislo(7, 102)}), NeciselnePole);
+    EXPECT_EQ(m_reader->D(7), "102");
+}
+
 TEST_F(NactiOddeleni_LHP, EqualOrganisationLevelsKeepTheRestOfTheStand)
 {
     Lhp160Zaznam z = Zaznam("1");
@@ -435,6 +496,34 @@ TEST_F(NactiLHC_LHP, ProvisionalHeaderWithoutTheUnitsRow)
     forest_sources::NactiLHC_LHP(*header, *m_reader, Path("nikde"));
     EXPECT_EQ(header->GetLHC_NAZ(), "Ze staré věty :123456  PRVNI");
     EXPECT_EQ(m_notes->Texts(), std::vector<std::string>{"Nebudou načteny položky LHP_OD,LHP_DO,LHC_NAZ z číselníku LHC"});
+}
+
+// The unit's code is its four items read as one number: a blank inside is padding, anything else is refused with the
+// items named, where its digits alone would give the header another unit's code.
+TEST_F(NactiLHC_LHP, ACodeThatIsNoNumberIsRefused)
+{
+    Lhp160Zaznam mezera = Zaznam("1");
+    mezera.Text(3, " 3");
+    Read({mezera});
+    auto header = kernel::MakeElement<TLHC>();
+    forest_sources::NactiLHC_LHP(*header, *m_reader, Path("nikde"));
+    EXPECT_EQ(header->GetLHC_KOD(), 13456);
+
+    Lhp160Zaznam pismeno = Zaznam("1");
+    pismeno.Text(4, "4S");
+    Read({pismeno});
+    header = kernel::MakeElement<TLHC>();
+    try
+    {
+        forest_sources::NactiLHC_LHP(*header, *m_reader, Path("nikde"));
+        ADD_FAILURE() << "refused";
+    }
+    catch (const NeciselnePole& chyba)
+    {
+        EXPECT_EQ(chyba.what(),
+                  "V souboru " + Path("123.01V") + " na řádku 1 v položce D2 až D5 (kód LHC) není číslo: \"1234S6\"");
+    }
+    EXPECT_EQ(header->GetLHC_KOD(), 0) << "the header is not filled";
 }
 
 // A code list whose table of units lacks a column the header takes: none of the row's values is taken, the header

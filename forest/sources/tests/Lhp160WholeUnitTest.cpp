@@ -86,7 +86,7 @@ std::uint64_t Otisk(const std::string& text)
 }
 
 /// Records of compartment 900 that reach the reading's less travelled roads: areas whose hundredths add up to
-/// reals that text rounds (0.10 + 0.20), urgency 3, blank and half-numeric fields, a group of age 0 with
+/// reals that text rounds (0.10 + 0.20), urgency 3, blank fields, a group of age 0 with
 /// afforestation and cleaning, damage, an owner left and taken up again, Windows-1250 text, wide values.
 std::vector<Lhp160Zaznam> Zvlastni()
 {
@@ -107,7 +107,7 @@ std::vector<Lhp160Zaznam> Zvlastni()
     z.Cislo(42, 20).Cislo(47, 20).Cislo(39, 20).Cislo(46, 2).Cislo(44, 7).Cislo(43, 99).Cislo(35, 4).Cislo(36, 1);
     zaznamy.push_back(z);
     z = zaznam("1", "BO");
-    z.Cislo(42, 7).Cislo(47, 3).Cislo(39, 1).Cislo(46, 1).Text(24, "7x").Text(27, "").Cislo(25, 9999);
+    z.Cislo(42, 7).Cislo(47, 3).Cislo(39, 1).Cislo(46, 1).Cislo(24, 7).Text(27, "").Cislo(25, 9999);
     zaznamy.push_back(z);
     // Another owner, then the first one again: its records go on in the first stand.
     z = zaznam("2", "DB");

@@ -12,6 +12,7 @@
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TrumoTables.h"
 #include "forest/sources/TrumoUnitSource.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
@@ -209,6 +210,54 @@ TEST_F(TFOraTrumo, ACompartmentIsReadWithEverythingBelowItsStands)
     EXPECT_EQ(Prop(drevina, "ZAST"), "90");
     ASSERT_EQ(drevina->GetPoskozeniMN()->GetPocetPrvku(), 1) << "rows of one damage kind make one record";
     EXPECT_EQ(Prop(drevina->GetPoskozeniMN()->Get(0), "POSKOZ_R"), "2") << "holding the last row's values";
+}
+
+// A column the enterprise keeps as text and the model reads by its digits ("6x" is 6) that holds no digit ends the
+// compartment's reading with the column, the value and the element, where it was read as 0: the opening or the
+// export that reads the compartment fails with that message.
+TEST_F(TFOraTrumo, AColumnReadByItsDigitsWithoutADigitEndsTheCompartment)
+{
+    const struct
+    {
+        const char* table;
+        const char* columns;
+        PgValues values;
+        const char* column;
+    } cases[] = {
+        {"T_POR", "ORG_UR1, ORG_UR2", {"4", "x"}, "ORG_UR2"},
+        {"T_POR", "HIST_LHC", {"x"}, "HIST_LHC"},
+        {"T_PSK", "PSK, KVAL_P", {"1", "x"}, "KVAL_P"},
+        {"T_KATEG", "KATEGORIE, PORADI, KAT_SPEC", {"10a", 4, "x"}, "KAT_SPEC"},
+        {"T_DREVIN", "PSK, ETAZ, DR_ZKR, BON_R", {"1", "1", "SM", "x"}, "BON_R"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.column);
+        for (const char* table : {"T_ODD", "T_DIL", "T_POR", "T_PSK", "T_ETAZ", "T_DREVIN", "T_KATEG"})
+            m_db->Execute(std::string("delete from ") + table);
+        m_db->Execute("insert into T_ODD values (55, 3)");
+        m_db->Execute("insert into T_DIL values (55, 3, 'a')");
+        if (std::string(c.table) != "T_POR")
+            Row("T_POR", "", {});
+        if (std::string(c.table) == "T_DREVIN")
+        {
+            Row("T_PSK", "PSK", {"1"});
+            Row("T_ETAZ", "PSK, ETAZ, VEK", {"1", "1", 40});
+        }
+        Row(c.table, c.columns, c.values);
+        m_forma->OtevriOddeleni("55");
+        try
+        {
+            std::unique_ptr<TOddeleni, kernel::ElementDeleter> odd(forest_sources::NactiOddeleni_Trumo(*m_forma, "55"));
+            ADD_FAILURE() << "refused";
+        }
+        catch (const platform::db::DbError& error)
+        {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Hodnotu \"x\" sloupce " + std::string(c.column) + " prvku ", 0), 0U) << message;
+            EXPECT_NE(message.find(" nejde načíst: není to číslo."), std::string::npos) << message;
+        }
+    }
 }
 
 TEST_F(TFOraTrumo, HostileDesignationsAreFoundAsPlainText)

@@ -3,6 +3,7 @@
 
 #include "forest/codelists/ForestText.h"
 #include "kernel/PublishedProperties.h"
+#include "platform/Text.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,34 +99,76 @@ TEST_F(TUnivStareLHPTest, ShortAndLongLines)
     EXPECT_TRUE(m_notes->Texts().empty());
 }
 
-// A field read as a whole number gives what forest::TextNaCele reads from its text: the digits only, whatever
-// stands between them (signs, blanks, letters, Windows-1250 letters), 0 without digits and past a short line.
-TEST_F(TUnivStareLHPTest, WholeNumbersAreTheDigitsOfTheFieldsText)
+// A field read as a whole number is the number it states, blanks around it and a sign allowed; a blank field and a
+// line too short for it are 0. A field holding anything else is refused with the file, the line, the field and the
+// value (in UTF-8), where its digits alone would read "1a2b3" as 123 and a word as 0. The fields that are a text as
+// well keep the digits before a mark.
+TEST_F(TUnivStareLHPTest, WholeNumbersAreRefusedUnlessTheFieldStatesOne)
 {
     const struct
     {
+        int field;
         const char* text;
-        std::int32_t value;
+        std::optional<std::int32_t> cele;
+        std::optional<std::int32_t> cislice;
     } pripady[] = {
-        {"  123", 123}, {"-42  ", 42},   {"1a2b3", 123},      {"\x8E12\x9A", 12}, {"     ", 0},
-        {"00007", 7},   {"12 34", 1234}, {"\xB9\xE8\xF8", 0}, {"+9", 9},          {"99999", 99999},
+        {15, "  123", 123, 123},
+        {20, "-42  ", -42, 42},
+        {32, "1a2b3", std::nullopt, 123},
+        {17,
+         "\x8E"
+         "12"
+         "\x9A",
+         std::nullopt, 12},
+        {40, "     ", 0, 0},
+        {1, "00007", 7, 7},
+        {25, "12 3", std::nullopt, 123},
+        {24, "\xB9\xE8\xF8", std::nullopt, std::nullopt},
+        {26, "+9", 9, 9},
+        {30, "9999", 9999, 9999},
+        {31, "2 a", std::nullopt, 2},
+        {29, "x", std::nullopt, std::nullopt},
+        {13, "-", std::nullopt, std::nullopt},
     };
     Lhp160Zaznam z;
-    for (int field = 1; field <= 65; ++field)
-        z.Text(field, pripady[field % std::size(pripady)].text);
-    testsupport::ZapisLhp160(Path("1.01V"), {z});
-    testsupport::WriteBytes(Path("2.01V"), z.Radek().substr(0, 40) + "\r\n");
-    for (const char* soubor : {"1.01V", "2.01V"})
-    {
-        TUnivStareLHP& reader = Open(soubor);
-        for (int field = 1; field <= 65; ++field)
-            EXPECT_EQ(reader.Cele(field), forest::TextNaCele(reader.D(field))) << soubor << " D" << field;
-    }
+    for (const auto& pripad : pripady)
+        z.Text(pripad.field, pripad.text);
+    testsupport::ZapisLhp160(Path("1.01V"), {Zaznam(1, "a"), z});
     TUnivStareLHP& reader = Open("1.01V");
-    for (const int field : {15, 20, 32, 40, 47})
-        EXPECT_EQ(reader.Cele(field), pripady[field % std::size(pripady)].value) << "D" << field;
+    reader.Next();
+    for (const auto& pripad : pripady)
+    {
+        const int field = pripad.field;
+        SCOPED_TRACE("D" + std::to_string(field) + " \"" + reader.D(field) + "\"");
+        if (pripad.cele)
+            EXPECT_EQ(reader.Cele(field), *pripad.cele);
+        else
+        {
+            try
+            {
+                reader.Cele(field);
+                ADD_FAILURE() << "refused";
+            }
+            catch (const NeciselnePole& chyba)
+            {
+                EXPECT_EQ(chyba.what(), "V souboru " + Path("1.01V") + " na řádku 2 v položce D" +
+                                            std::to_string(field) + " není číslo: \"" +
+                                            std::string(platform::Trim(reader.D(field), " ")) + "\"");
+            }
+        }
+        if (pripad.cislice)
+            EXPECT_EQ(reader.Cislice(field), *pripad.cislice);
+        else
+            EXPECT_THROW(reader.Cislice(field), NeciselnePole);
+    }
     EXPECT_EQ(reader.Cele(0), 0);
     EXPECT_EQ(reader.Cele(66), 0);
+
+    // The fields past a short line are blank.
+    testsupport::WriteBytes(Path("2.01V"), z.Radek().substr(0, 40) + "\r\n");
+    TUnivStareLHP& kratky = Open("2.01V");
+    EXPECT_EQ(kratky.Cele(47), 0);
+    EXPECT_EQ(kratky.Cislice(64), 0);
 }
 
 TEST_F(TUnivStareLHPTest, EndComesOnlyAfterOneMoreMoveAndFirstRewinds)
