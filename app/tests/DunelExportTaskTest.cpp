@@ -1,6 +1,7 @@
 // Výstupy → Export do Dunelu on a copy of the demo root: the stand map, the points and the texts of the project go
 // into a Dunel block that the block reader gives back with the counts the task said, the stand groups with their
-// keys in the attribute table as GDAL reads it.
+// keys in the attribute table as GDAL reads it, and Data → Import z Dunelu reads it back into layers of the same
+// objects.
 #include "ProgramOnDemo.h"
 
 #include "dunel/TDunelBlokReader.h"
@@ -16,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 
 namespace {
@@ -91,11 +95,10 @@ TEST_F(DunelExportTask, TheDemoMapReadsBackFromTheBlockWithTheCountsTheTaskSays)
     // lie lose their own area in the block, and the task says so instead of success.
     const std::string said = program->tool->GetText();
     std::smatch counts;
-    ASSERT_TRUE(
-        std::regex_match(said, counts,
-                         std::regex("Export do Dunelu \\(blok (.*)\\) neproběhl celý \\(porostních skupin "
-                                    "bez vlastní plochy v bloku: (\\d+), viz protokol a Kontroly\\); zapsáno "
-                                    "linií (\\d+), ploch (\\d+), bodů (\\d+), textů (\\d+)")))
+    ASSERT_TRUE(std::regex_match(said, counts,
+                                 std::regex("Export do Dunelu \\(blok (.*)\\) neproběhl celý \\(porostních skupin "
+                                            "bez vlastní plochy v bloku: (\\d+), viz protokol a Kontroly\\); zapsáno "
+                                            "linií (\\d+), ploch (\\d+), bodů (\\d+), textů (\\d+)")))
         << said;
     EXPECT_EQ(counts[1].str(), block);
     const int saidLost = std::stoi(counts[2]);
@@ -120,6 +123,30 @@ TEST_F(DunelExportTask, TheDemoMapReadsBackFromTheBlockWithTheCountsTheTaskSays)
     // Each stand group the borders close is one area of its kind; what else they close are the map's gaps.
     const int standAreas = OfKind(dynamic_cast<TEntity*>(readAreas.get()), 1);
     EXPECT_EQ(standAreas, stands->ElementsCount() - saidLost);
+
+    // Data → Import z Dunelu reads the block back into layers that hold the same objects.
+    TEntity* data = Data();
+    const int layersBefore = data->ElementsCount();
+    program->answers.Then(app_tests::ImportLayers(block, "Dunel objekty", {"tn.lin", "tn.are", "tn.pnt", "tn.ttx"}));
+    program->Run("Data", "Import z Dunelu");
+    EXPECT_EQ(program->tool->GetText().rfind("Import vrstev: načteno vrstev ", 0), 0U) << program->tool->GetText();
+    std::set<TElement*> imported;
+    std::function<void(TElement*)> collect = [&](TElement* element) {
+        if (dynamic_cast<TDunelElement*>(element))
+            imported.insert(element);
+        else if (auto* entity = dynamic_cast<TEntity*>(element))
+            for (int i = 0; i < entity->ElementsCount(); ++i)
+                collect(entity->Get(i));
+    };
+    for (int i = layersBefore; i < data->ElementsCount(); ++i)
+        collect(data->Get(i));
+    std::map<std::string, int> byClass;
+    for (TElement* element : imported)
+        ++byClass[element->ClassName()];
+    EXPECT_EQ(byClass["TDunelLineElement"], saidLines) << ::testing::PrintToString(byClass);
+    EXPECT_EQ(byClass["TDunelAreaElement"], saidAreas) << ::testing::PrintToString(byClass);
+    EXPECT_EQ(byClass["TDunelPointElement"], 2) << ::testing::PrintToString(byClass);
+    EXPECT_EQ(byClass["TDunelTextElement"], 2) << ::testing::PrintToString(byClass);
 
     if (testsupport::CommandOutput("command -v ogrinfo").empty())
         GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";

@@ -22,11 +22,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSize>
@@ -286,6 +288,40 @@ inline Answer DunelBlock(std::string block, std::string control = {}, bool cance
         auto* button = modal->findChild<QPushButton*>(cancel ? "b_Storno" : "b_OK");
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
+    };
+}
+
+/// The layer import form: the folder walked to through the drive and folder lists, the file type chosen, each file
+/// double-clicked into the grid, and OK.
+inline Answer ImportLayers(std::string folder, std::string type, std::vector<std::string> files)
+{
+    return [folder, type, files](QWidget* modal) {
+        auto* drives = modal->findChild<QComboBox*>("InDrive");
+        auto* folders = modal->findChild<QListWidget*>("InDir");
+        auto* list = modal->findChild<QListWidget*>("InFile");
+        auto* filter = modal->findChild<QComboBox*>("InFilter");
+        auto* ok = modal->findChild<QPushButton*>("BitBtn1");
+        ASSERT_TRUE(drives && folders && list && filter && ok) << modal->windowTitle().toStdString();
+        emit drives->textActivated("/");
+        for (const std::filesystem::path& part : std::filesystem::path(folder).relative_path())
+        {
+            const QList<QListWidgetItem*> found =
+                folders->findItems(QString::fromStdString(part.string()), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << part << " in " << folder;
+            folders->setCurrentItem(found.front());
+            emit folders->itemActivated(found.front());
+        }
+        filter->setCurrentIndex(filter->findText(QString::fromStdString(type)));
+        ASSERT_GE(filter->currentIndex(), 0) << type;
+        for (const std::string& file : files)
+        {
+            // File names are matched as the file system's listing writes them, in either case.
+            const QList<QListWidgetItem*> found = list->findItems(QString::fromStdString(file), Qt::MatchFixedString);
+            ASSERT_EQ(found.size(), 1) << file << " in " << folder;
+            list->setCurrentItem(found.front());
+            emit list->itemDoubleClicked(found.front());
+        }
+        QTest::mouseClick(ok, Qt::LeftButton);
     };
 }
 
