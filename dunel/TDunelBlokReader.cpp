@@ -10,6 +10,9 @@
 #include "dunel/TFiltrDruhuObjektu.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/db/Table.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
@@ -18,6 +21,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace {
@@ -84,6 +88,45 @@ void TDunelBlokReader::Destroy()
 void TDunelBlokReader::ReportReadFailure(const std::string& text)
 {
     SendProtocolMessage(text + GetBlockName());
+}
+
+void TDunelBlokReader::ReportNumbersNotRead(const TGeometryElementCollection& collection)
+{
+    std::set<std::string> tables;
+    for (int i = 0; i < collection.ElementsCount(); ++i)
+        if (const auto* element = dynamic_cast<const TDunelElement*>(collection.Get(i)))
+            if (std::string name = element->GetDBFName(); !name.empty())
+                tables.insert(std::move(name));
+    for (const std::string& name : tables)
+    {
+        platform::db::NumbersNotRead numbers;
+        std::string path;
+        try
+        {
+            platform::db::Table table;
+            table.SetTableName(name);
+            table.SetTableType(platform::db::TableType::ttDBase);
+            table.SetReadOnly(true);
+            if (!table.Exists())
+                continue;
+            path = table.FilePath();
+            table.Open();
+            numbers = table.FindNumbersNotRead();
+        }
+        catch (const std::exception&)
+        {
+            // A kind table that does not open gives its objects no attributes, as it always has.
+            continue;
+        }
+        if (numbers.count == 0)
+            continue;
+        // The objects stay: their geometry is whole, and a blank is what the cell gives them.
+        SetError(1);
+        const std::string text = platform::db::DescribeNumbersNotRead(path, numbers);
+        SendProtocolMessage(text);
+        platform::Notify().ShowWarning(text + ". Objekty bloku " + GetBlockName() +
+                                       " jsou načteny, tyto hodnoty jsou u nich prázdné.");
+    }
 }
 
 void TDunelBlokReader::SetReader(TDunelObjectReader& reader)
@@ -172,6 +215,7 @@ Collection* TDunelBlokReader::ReadKind(const char* layerType, const char* openFa
         ReportReadFailure(readFailed);
     }
     reader->EndGauge();
+    ReportNumbersNotRead(*collection);
     // The object reader evaluates the shared condition: one that did not compile is the block's error too.
     if (reader->GetError() != 0)
         SetError(reader->GetError());

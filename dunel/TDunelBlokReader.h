@@ -78,6 +78,9 @@ private:
     TDunelAreaElement* FinishArea(TAreaCollection& collection, ChainLink& link);
     void AddOnce(TGeometryElementCollection& collection, TGeometryElement* element);
     void ReportReadFailure(const std::string& text);
+    /// Says, one box per attribute table of the objects read, the number cells that hold no number (the objects
+    /// read them as blank), and makes the reading answer an error.
+    void ReportNumbersNotRead(const TGeometryElementCollection& collection);
 
     TDunelBlokInfoReader* m_info = nullptr; ///< owned
     TCodePage m_codePage = TCodePage::cpNone;

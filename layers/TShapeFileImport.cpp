@@ -4,6 +4,7 @@
 #include "dunel/DunelReadCondition.h"
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelElement.h"
+#include "kernel/FileNameParts.h"
 #include "kernel/KernelSwitches.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
@@ -16,6 +17,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/db/Table.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
@@ -371,7 +373,39 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
     if (m_compiled && m_compiled->Broken())
         SetError(1);
     ReportUnread(skippedTypes, records, added);
+    if (added > 0)
+        ReportNumbersNotRead();
     EndProgress();
+}
+
+void TShapeFileImport::ReportNumbersNotRead()
+{
+    platform::db::NumbersNotRead numbers;
+    std::string path;
+    try
+    {
+        platform::db::Table table;
+        table.SetTableName(kernel::ChangeFileExt(m_fileName, ".DBF"));
+        table.SetTableType(platform::db::TableType::ttDBase);
+        table.SetReadOnly(true);
+        if (!table.Exists())
+            return;
+        path = table.FilePath();
+        table.Open();
+        numbers = table.FindNumbersNotRead();
+    }
+    catch (const std::exception&)
+    {
+        // A table that does not open gives the elements no attributes at all, as it always has; its numbers are no
+        // question then.
+        return;
+    }
+    if (numbers.count == 0)
+        return;
+    SetError(1);
+    const std::string text = platform::db::DescribeNumbersNotRead(path, numbers);
+    ReportProtocol(text);
+    platform::Notify().ShowWarning(text + ". Vrstva " + m_fileName + " je načtena, tyto hodnoty jsou v ní prázdné.");
 }
 
 void TShapeFileImport::CountBeyondXY()

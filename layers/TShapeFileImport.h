@@ -134,6 +134,9 @@ private:
     /// and one warning naming what the file holds that the map did not take (records of types not read, records
     /// without a shape, heights and measures), each with its count.
     void ReportUnread(const std::map<std::int32_t, int>& skippedTypes, int records, int added);
+    /// Says in one box the number cells of the attribute table that hold no number (they read as blank in the layer)
+    /// and makes the reading answer an error: the layer does not hold what the file does.
+    void ReportNumbersNotRead();
     /// Counts the heights and measures of the current record, which the map's X and Y leave out.
     void CountBeyondXY();
     /// The points of a content in the map's system: converted from WGS 84, or left as they are. False, the record

@@ -5,14 +5,18 @@
 #include "dunel/TDunelObjectReaders.h"
 #include "dunel/TDunelTextElement.h"
 #include "dunel/TFiltrDruhuObjektu.h"
+#include "testsupport/DbfCells.h"
 #include "testsupport/dunel/DunelReaderFixture.h"
+#include "platform/db/Table.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/LoadingScope.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <condition_variable>
 #include <fcntl.h>
@@ -292,6 +296,79 @@ DUNEL_READER_TEST(TDunelBlokReader, AConditionKeepsTheElementsItHoldsFor)
     ASSERT_EQ(texts->ElementsCount(), 1);
     EXPECT_EQ(static_cast<TDunelTextElement*>(texts->Get(0))->GetText(), "b");
     EXPECT_TRUE(Notifier().Texts().empty());
+}
+
+// --- Attribute tables ---
+
+DUNEL_READER_TEST(TDunelBlokReader, ANumberCellThatHoldsNoNumberIsSaidAndTheLayerIsNotWhole)
+{
+    const std::int32_t first = block.AddPoint({100, 200}, 2);
+    const std::int32_t second = block.AddPoint({110, 200}, 2);
+    struct Case
+    {
+        const char* name;
+        const char* field;
+        const char* text;
+        bool said;
+    };
+    // Blanks and the stars of a value that did not fit are blank cells; other text in a number column (the
+    // object's own number CISLO too) is a value the objects cannot hold.
+    const Case cases[] = {
+        {"letters", "OBJEM", "abc", true},
+        {"object_number", "CISLO", "x1", true},
+        {"blank", "OBJEM", "", false},
+        {"overflow", "OBJEM", "******", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Dir() + "/" + c.name;
+        std::filesystem::create_directory(folder);
+        block.Write(folder);
+        const std::string tablePath = GetDBFNameForDunelObject(folder, 'B', 2);
+        {
+            platform::db::Table table;
+            table.SetTableName(tablePath);
+            table.SetTableType(platform::db::TableType::ttDBase);
+            table.CreateTable({{"CISLO", platform::db::FieldType::ftInteger, 8},
+                               {"OBJEM", platform::db::FieldType::ftFloat, 6, 1}});
+            table.Open();
+            for (const std::int32_t number : {first, second})
+            {
+                table.Append();
+                table.FieldByName("CISLO").SetAsInteger(number);
+                table.FieldByName("OBJEM").SetAsFloat(2.5);
+                table.Post();
+            }
+        }
+        testsupport::OverwriteDbfCell(tablePath, 2, c.field, c.text);
+        Notifier().Clear();
+
+        auto reader = kernel::MakeElement<TDunelBlokReader>(folder);
+        TPointCollection* points = Keep(reader->ReadPoints());
+        ASSERT_EQ(points->ElementsCount(), 2) << "the objects come in all the same";
+        const std::vector<std::string> boxes = Notifier().Texts();
+        if (!c.said)
+        {
+            EXPECT_EQ(reader->GetError(), 0);
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            EXPECT_EQ(PointAt(points, 1)->GetPropertyStringByName("OBJEM"), "");
+            continue;
+        }
+        EXPECT_EQ(reader->GetError(), 1) << "a layer that lost a value is not the block's whole";
+        ASSERT_EQ(boxes.size(), 1u) << "one box for the table";
+        EXPECT_NE(boxes.front().find(tablePath), std::string::npos) << boxes.front();
+        EXPECT_NE(boxes.front().find("na řádku 2 není v číselné položce " + std::string(c.field) + " číslo: \"" +
+                                     c.text + "\""),
+                  std::string::npos)
+            << boxes.front();
+        const std::vector<std::string> protocol = Protocol();
+        EXPECT_TRUE(std::any_of(protocol.begin(), protocol.end(), [&](const std::string& line) {
+            return line.find(c.field) != std::string::npos && line.find(c.text) != std::string::npos;
+        }));
+        if (std::string(c.field) == "OBJEM")
+            EXPECT_EQ(PointAt(points, 1)->GetPropertyStringByName("OBJEM"), "") << "the cell stays blank";
+    }
 }
 
 // --- Block info ---

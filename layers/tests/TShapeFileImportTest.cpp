@@ -3,6 +3,7 @@
 #include "testsupport/layers/LayersTestSupport.h"
 #include "testsupport/layers/ShpImportFixture.h"
 #include "testsupport/layers/ShpTestFiles.h"
+#include "testsupport/DbfCells.h"
 
 #include "dunel/TDunelElement.h"
 #include "kernel/KernelSwitches.h"
@@ -477,6 +478,65 @@ TEST(TShapeFileImport, SHPasDunelHandsOutDunelElementsThatReachTheTable)
     auto* registered = static_cast<TSHPFileElement*>(import->GetRegister()->GetObject('P', 1));
     ASSERT_NE(registered, nullptr);
     EXPECT_EQ(registered->GetGeometry(), nullptr);
+}
+
+TEST(TShapeFileImport, ANumberCellThatHoldsNoNumberIsSaidAndTheLayerIsNotWhole)
+{
+    struct Case
+    {
+        const char* cell;
+        bool said;
+    };
+    // Blanks and the stars of a value that did not fit are blank cells of the file; other text in a number column
+    // is a value the layer cannot hold.
+    const Case cases[] = {{"abc", true}, {"12x", true}, {"", false}, {"******", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cell);
+        ImportWorld world;
+        db::Table table;
+        table.SetTableName(world.File("porosty.dbf"));
+        table.SetTableType(db::TableType::ttDBase);
+        table.CreateTable({{"NAZEV", db::FieldType::ftString, 10, 0}, {"OBJEM", db::FieldType::ftFloat, 6, 1}});
+        table.Open();
+        for (const char* name : {"1a", "2b"})
+        {
+            table.Append();
+            table.FieldByName("NAZEV").SetAsString(name);
+            table.FieldByName("OBJEM").SetAsFloat(12.5);
+            table.Post();
+        }
+        table.Close();
+        testsupport::OverwriteDbfCell(world.File("porosty.dbf"), 2, "OBJEM", c.cell);
+        const std::string path = world.WriteShp(
+            "porosty.shp", MainFile(lumaro::shpPolygon, {PolygonRecord(1, kSquare), PolygonRecord(2, kSquare)}));
+        kernel::SHPasDunel = true;
+        auto import = ImportOf(path);
+        auto areas = kernel::ElementPtr<TAreaCollection>(import->ReadAreas());
+        kernel::SHPasDunel = false;
+        ASSERT_EQ(areas->ElementsCount(), 2) << "the object of the row comes in all the same";
+        auto* second = static_cast<TGeometryElement*>(areas->Get(1));
+        EXPECT_EQ(second->GetPropertyStringByName("NAZEV"), "2b");
+        EXPECT_EQ(second->GetPropertyStringByName("OBJEM"), "") << "the cell stays blank";
+        EXPECT_EQ(static_cast<TGeometryElement*>(areas->Get(0))->GetPropertyStringByName("OBJEM"), "12,5");
+        const std::vector<std::string> boxes = world.Boxes();
+        if (!c.said)
+        {
+            EXPECT_EQ(import->GetError(), 0);
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            continue;
+        }
+        EXPECT_EQ(import->GetError(), 1) << "a layer that lost a value is not the file's whole";
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string& box = boxes.front();
+        EXPECT_NE(box.find("porosty.dbf"), std::string::npos) << box;
+        EXPECT_NE(box.find("na řádku 2 není v číselné položce OBJEM číslo: \"" + std::string(c.cell) + "\""),
+                  std::string::npos)
+            << box;
+        const std::vector<std::string> protocol = world.Protocol();
+        EXPECT_TRUE(std::any_of(protocol.begin(), protocol.end(),
+                                [&](const std::string& line) { return line.find("OBJEM") != std::string::npos; }));
+    }
 }
 
 TEST(TShapeFileImport, TheOptionIsTheDefaultAndTheImportsChoiceWins)

@@ -86,6 +86,9 @@ public:
         return {m_path, m_memoPath};
     }
 
+    /// The number cells of the live records holding text that is no number (they read as blank), in record order;
+    /// at most `keep` of them listed. Tables other programs wrote can hold such cells; this one never writes them.
+    NumbersNotRead FindNumbersNotRead(std::size_t keep = 5) const;
     /// Clears the deletion flag of a record.
     void Undelete(RowId row);
     const dbf::Header& Header() const { return m_header; }

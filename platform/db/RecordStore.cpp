@@ -121,4 +121,20 @@ int CompareValues(const Value& a, const Value& b, Collation collation)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+std::string DescribeNumbersNotRead(const std::string& file, const NumbersNotRead& numbers)
+{
+    if (numbers.count == 0 || numbers.first.empty())
+        return {};
+    const auto cell = [](const NumberNotRead& n) {
+        return "na řádku " + std::to_string(n.recNo) + " není v číselné položce " + n.field + " číslo: \"" + n.text +
+               "\"";
+    };
+    std::string text = "V souboru " + file + " " + cell(numbers.first.front());
+    for (std::size_t i = 1; i < numbers.first.size(); ++i)
+        text += "; " + cell(numbers.first[i]);
+    if (numbers.count > numbers.first.size())
+        text += " a v dalších " + std::to_string(numbers.count - numbers.first.size()) + " položkách";
+    return text;
+}
+
 } // namespace platform::db

@@ -14,6 +14,26 @@ namespace platform::db {
 /// A record's identity inside an open store; it stays the same while the record moves in the table's order.
 using RowId = std::uint32_t;
 
+/// A number cell whose text is no number (not blank, not the overflow mark of stars): it reads as blank.
+struct NumberNotRead
+{
+    int recNo = 0; ///< the record number, from 1
+    std::string field; ///< UTF-8
+    std::string text; ///< the cell's text without outer blanks, in UTF-8; control characters shown as "?"
+};
+
+/// The number cells of a table that read as blank though they hold text: how many, and the first few.
+struct NumbersNotRead
+{
+    std::size_t count = 0;
+    std::vector<NumberNotRead> first;
+};
+
+/// A Czech sentence for the user, without its full stop, naming the file and the first cells of `numbers` ("V souboru
+/// F na řádku 2 není v číselné položce OBJEM číslo: "abc"") and how many more there are; the caller says what
+/// became of them. Empty when `numbers` holds none.
+std::string DescribeNumbersNotRead(const std::string& file, const NumbersNotRead& numbers);
+
 /**
  * Told about changes of a store's records, so that every cursor on the table keeps its order without re-reading
  * the whole table. `RowRemoving` and `RowUpdating` come while the record still holds its old values.

@@ -1238,6 +1238,13 @@ void Table::Undelete()
     store->Undelete(m_current);
 }
 
+NumbersNotRead Table::FindNumbersNotRead(std::size_t keep) const
+{
+    RequireActive();
+    const auto* store = dynamic_cast<const DbfStore*>(m_store);
+    return store ? store->FindNumbersNotRead(keep) : NumbersNotRead{};
+}
+
 int Table::PhysicalRecordCount() const
 {
     RequireActive();

@@ -222,6 +222,9 @@ public:
     bool IsDeleted() const;
     void Undelete();
     int PhysicalRecordCount() const;
+    /// The number cells of the open dBase table that hold text that is no number and so read as blank, the first
+    /// `keep` of them listed; none for other tables.
+    NumbersNotRead FindNumbersNotRead(std::size_t keep = 5) const;
 
     // Operations on the whole table.
     /// Creates the table (replacing a file there); `primaryKey` names the leading fields of a Paradox key.

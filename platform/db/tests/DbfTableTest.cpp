@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "testsupport/DbfCells.h"
 
 #include "platform/TextCodec.h"
 #include "platform/db/DbError.h"
@@ -429,4 +430,74 @@ TEST_F(DbfTable, ATextTheCodePageCannotHoldIsRefusedAndTheTableStaysAsItWas)
     table->FieldByName("NAZEV").SetAsString("Odpor 5 Ω");
     table->Post();
     EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Odpor 5 ?");
+}
+
+TEST_F(DbfTable, NumberCellsThatHoldNoNumberReadBlankAndAreListed)
+{
+    {
+        auto table = MakeTable("CIZI.DBF");
+        table->CreateTable({{"CISLO", FieldType::ftInteger, 8}, {"PLOCHA", FieldType::ftFloat, 10, 2}});
+        table->Open();
+        for (int i = 0; i < 6; ++i)
+        {
+            table->Append();
+            table->FieldByName("CISLO").SetAsInteger(i + 1);
+            table->FieldByName("PLOCHA").SetAsFloat(1.5);
+            table->Post();
+        }
+        table->Last();
+        table->Delete();
+    }
+    struct Cell
+    {
+        int recNo;
+        const char* field;
+        const char* text;
+        bool listed;
+    };
+    // What other programs leave in number columns: blanks and the stars of a value that did not fit are blank
+    // cells; anything else that is no number is a value the reading loses.
+    const Cell cells[] = {
+        {1, "CISLO", "abc", true},         {2, "PLOCHA", "12x", true},  {3, "CISLO", "", false},
+        {4, "PLOCHA", "**********", false}, {5, "CISLO", "1-2", true}, {6, "CISLO", "zzz", false}, // deleted
+    };
+    for (const Cell& cell : cells)
+        testsupport::OverwriteDbfCell(m_folder.File("CIZI.DBF"), cell.recNo, cell.field, cell.text);
+
+    auto table = MakeTable("CIZI.DBF");
+    table->Open();
+    for (const Cell& cell : cells)
+    {
+        if (cell.recNo == 6)
+            continue;
+        table->SetRecNo(cell.recNo);
+        EXPECT_TRUE(table->FieldByName(cell.field).IsNull()) << cell.recNo << " " << cell.field;
+    }
+    table->SetRecNo(2);
+    EXPECT_EQ(table->FieldByName("CISLO").AsInteger(), 2) << "the other cells of the row read as ever";
+
+    const NumbersNotRead all = table->FindNumbersNotRead();
+    EXPECT_EQ(all.count, 3u);
+    ASSERT_EQ(all.first.size(), 3u);
+    const auto shown = [](const NumberNotRead& n) {
+        return std::to_string(n.recNo) + " " + n.field + " " + n.text;
+    };
+    EXPECT_EQ(shown(all.first[0]), "1 CISLO abc");
+    EXPECT_EQ(shown(all.first[1]), "2 PLOCHA 12x");
+    EXPECT_EQ(shown(all.first[2]), "5 CISLO 1-2");
+
+    const NumbersNotRead few = table->FindNumbersNotRead(1);
+    EXPECT_EQ(few.count, 3u) << "counted beyond those listed";
+    ASSERT_EQ(few.first.size(), 1u);
+    EXPECT_EQ(DescribeNumbersNotRead("CIZI.DBF", few),
+              "V souboru CIZI.DBF na řádku 1 není v číselné položce CISLO číslo: \"abc\" a v dalších 2 položkách");
+    EXPECT_EQ(DescribeNumbersNotRead("CIZI.DBF", {}), "");
+}
+
+TEST_F(DbfTable, ATableThisProgramWroteHasNoNumberCellsToList)
+{
+    WriteSample("ATRIBUTY.DBF");
+    auto table = MakeTable("ATRIBUTY.DBF");
+    table->Open();
+    EXPECT_EQ(table->FindNumbersNotRead().count, 0u);
 }
