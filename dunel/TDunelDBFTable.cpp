@@ -21,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -235,8 +236,23 @@ std::int32_t TDunelDBFTable::GetCislo()
 
 bool TDunelDBFTable::CtiCislo(std::int32_t& number, std::string& text)
 {
-    text = GetFieldAsString(kCisloField);
     number = 0;
+    // A number column holding no number reads as blank, which would be object 0: its text is what the record has.
+    if (const int index = FieldIndex(kCisloField); index >= 0 && GetTable() && GetTable()->Active())
+    {
+        try
+        {
+            if (std::optional<std::string> raw = GetTable()->Fields(index).NumberNotRead())
+            {
+                text = std::move(*raw);
+                return false;
+            }
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    text = GetFieldAsString(kCisloField);
     return platform::Trim(text, " ").empty() || kernel::TryStrToLongInt(text, number);
 }
 

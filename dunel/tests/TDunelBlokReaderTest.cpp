@@ -367,7 +367,9 @@ DUNEL_READER_TEST(TDunelBlokReader, ANumberCellThatHoldsNoNumberIsSaidAndTheLaye
             return line.find(c.field) != std::string::npos && line.find(c.text) != std::string::npos;
         }));
         if (std::string(c.field) == "OBJEM")
+        {
             EXPECT_EQ(PointAt(points, 1)->GetPropertyStringByName("OBJEM"), "") << "the cell stays blank";
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "dunel/TDunelDBFTable.h"
+#include "testsupport/DbfCells.h"
 #include "dunel/DunelIndexFile.h"
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlockRegister.h"
@@ -244,6 +245,20 @@ TEST_F(TDunelDBFTableTest, ARecordWhoseNumberIsNoNumberIsNoObjects)
                                                 "objektu se nepřiřadí.");
     ASSERT_TRUE(table->SetRecordForCislo(1));
     EXPECT_EQ(table->GetFieldAsString("NAZEV"), "a");
+}
+
+// Another program can leave text in a number column CISLO; read as blank it would be object 0.
+TEST_F(TDunelDBFTableTest, ANumberColumnCisloHoldingNoNumberIsNoObjects)
+{
+    MakeKindTable(KindTable(), {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    testsupport::OverwriteDbfCell(KindTable(), 2, "CISLO", "x");
+    ASSERT_TRUE(table->SetForNameCislo(KindTable(), 3));
+    EXPECT_EQ(table->GetFieldAsString("NAZEV"), "c");
+    EXPECT_EQ(IndexEntries(IndexOf()), (std::vector<std::int32_t>{-1, 1, -1, 3})) << "record 2 is not object 0";
+    ASSERT_EQ(notifier->GetShown().size(), 1u);
+    EXPECT_EQ(notifier->GetShown()[0].text, "V DBF " + KindTable() +
+                                                " není CISLO číslem u 1 záznamu (záznam 2 má hodnotu \"x\"); k žádnému "
+                                                "objektu se nepřiřadí.");
 }
 
 TEST_F(TDunelDBFTableTest, NumbersOutsideTheRegisterRangeAreFoundByScan)

@@ -128,6 +128,9 @@ std::optional<std::vector<RadekP0110>> CtiTabulkuPorostu(const std::string& file
             ++number;
             RadekP0110 row{odd->AsString(), 0, dil ? dil->AsString() : por->AsString(), dil ? por->AsString() : "-",
                            skupina->AsString()};
+            // A number column holding no number reads as blank; its text is what the row has.
+            if (const std::optional<std::string> text = odd->NumberNotRead())
+                row.odd = *text;
             // A compartment that is no number would be compartment 0 or a name no compartment has: the block's
             // stands would be filed under neither.
             if (!forest::CeleZTextu(row.odd, row.cisloOdd))

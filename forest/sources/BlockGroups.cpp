@@ -47,7 +47,8 @@ std::vector<Radek> CtiRadky(const std::string& soubor)
     {
         Radek radek;
         // A compartment that is no number would merge the groups of compartment 0, or of none, without a word.
-        const std::string cislo = odd->AsString();
+        // A number column holding no number reads as blank; its text is what the row has.
+        const std::string cislo = odd->NumberNotRead().value_or(odd->AsString());
         if (!forest::CeleZTextu(cislo, radek.oddeleni))
             throw platform::db::DbError("Tabulka bloku " + soubor + " má na řádku " + std::to_string(radky.size() + 1) +
                                         " ve sloupci ODDELENI hodnotu \"" + Orez(cislo) + "\", která není číslo.");

@@ -311,7 +311,11 @@ std::string TUnivStareLHP::D(int number) const
     {
         const std::string name = "D" + std::to_string(number);
         platform::db::Field* field = m_dbf->FindField(name);
-        return field != nullptr && !m_dbf->Eof() ? field->AsString() : std::string();
+        if (field == nullptr || m_dbf->Eof())
+            return {};
+        // A number column holding no number reads as blank, which would be 0: its text is what the record has, and
+        // the numbers read from it refuse it.
+        return field->NumberNotRead().value_or(field->AsString());
     }
     const auto start = static_cast<std::size_t>(kZacatky[static_cast<std::size_t>(number - 1)]);
     if (start >= m_radek.size())

@@ -206,32 +206,40 @@ FieldDef DefOf(const RawField& raw)
     return def;
 }
 
-/// The value of a number cell: blank for spaces and for the stars of a value that did not fit; nothing when the
-/// text is no number.
-std::optional<Value> ReadNumber(std::string_view text, FieldType type)
+/// Reads a number cell into `value`: blank for spaces and for the stars of a value that did not fit. False, with
+/// `value` blank, when the text is no number.
+bool ReadNumber(std::string_view text, FieldType type, Value& value)
 {
+    value = Value();
     std::string number(Trim(text, kSpacesAndNuls));
     if (number.empty() || number.find_first_not_of('*') == std::string::npos)
-        return Value();
+        return true;
     std::replace(number.begin(), number.end(), ',', '.');
     if (IsIntegerType(type))
     {
-        long long value = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        long long whole = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), whole);
         if (error == std::errc() && end == number.data() + number.size())
-            return Value(value);
+        {
+            value = Value(whole);
+            return true;
+        }
     }
     // from_chars reads the plain decimal forms tables hold, rounded as strtod rounds them, without strtod's
     // cost per value; what it leaves (a sign "+", hexadecimal, out of range) strtod reads as it always did.
-    double value = 0.0;
-    if (const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    double real = 0.0;
+    if (const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), real);
         error == std::errc() && end == number.data() + number.size())
-        return Value(value);
+    {
+        value = Value(real);
+        return true;
+    }
     char* end = nullptr;
-    value = std::strtod(number.c_str(), &end);
+    real = std::strtod(number.c_str(), &end);
     if (end != number.c_str() + number.size())
-        return std::nullopt;
-    return Value(value);
+        return false;
+    value = Value(real);
+    return true;
 }
 
 constexpr std::size_t kMemoBlock = 512;
@@ -308,6 +316,23 @@ std::uint8_t* DbfStore::Record(RowId row)
     return m_data.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_header.recordSize);
 }
 
+std::optional<std::string> DbfStore::NumberNotReadAt(RowId row, int index) const
+{
+    const RawField& field = m_header.fields[static_cast<std::size_t>(index)];
+    if (field.type != 'N' && field.type != 'F')
+        return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(Record(row) + field.offset),
+                                static_cast<std::size_t>(field.length));
+    if (Value number; ReadNumber(text, m_fields[static_cast<std::size_t>(index)].type, number))
+        return std::nullopt;
+    // Shown to the user inside a sentence: decoded as the table's texts are, control bytes made visible.
+    std::string shown = platform::ToUtf8(Trim(text, kSpacesAndNuls), m_codePage);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return shown;
+}
+
 NumbersNotRead DbfStore::FindNumbersNotRead(std::size_t keep) const
 {
     NumbersNotRead found;
@@ -317,21 +342,10 @@ NumbersNotRead DbfStore::FindNumbersNotRead(std::size_t keep) const
             continue;
         for (std::size_t f = 0; f < m_header.fields.size(); ++f)
         {
-            const RawField& field = m_header.fields[f];
-            if (field.type != 'N' && field.type != 'F')
+            std::optional<std::string> text = NumberNotReadAt(static_cast<RowId>(row), static_cast<int>(f));
+            if (!text || found.count++ >= keep)
                 continue;
-            const std::string_view text(reinterpret_cast<const char*>(Record(static_cast<RowId>(row)) + field.offset),
-                                        static_cast<std::size_t>(field.length));
-            if (ReadNumber(text, m_fields[f].type))
-                continue;
-            if (found.count++ >= keep)
-                continue;
-            // Shown to the user inside a sentence: decoded as the table's texts are, control bytes made visible.
-            std::string shown = platform::ToUtf8(Trim(text, kSpacesAndNuls), m_codePage);
-            for (char& c : shown)
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                    c = '?';
-            found.first.push_back({static_cast<int>(row) + 1, field.name, std::move(shown)});
+            found.first.push_back({static_cast<int>(row) + 1, m_header.fields[f].name, std::move(*text)});
         }
     }
     return found;
@@ -359,8 +373,9 @@ Value DbfStore::Read(RowId row, int index) const
     case 'F': {
         // A cell that holds no number reads as blank; FindNumbersNotRead lets the readers of other programs' tables
         // say so.
-        std::optional<Value> number = ReadNumber(text, m_fields[static_cast<std::size_t>(index)].type);
-        return number ? std::move(*number) : Value();
+        Value number;
+        ReadNumber(text, m_fields[static_cast<std::size_t>(index)].type, number);
+        return number;
     }
     case 'D': {
         const std::string_view date = Trim(text, kSpacesAndNuls);

@@ -89,6 +89,8 @@ public:
     /// The number cells of the live records holding text that is no number (they read as blank), in record order;
     /// at most `keep` of them listed. Tables other programs wrote can hold such cells; this one never writes them.
     NumbersNotRead FindNumbersNotRead(std::size_t keep = 5) const;
+    /// The text of the cell when it is a number cell that holds no number (it reads as blank); nothing otherwise.
+    std::optional<std::string> NumberNotReadAt(RowId row, int field) const;
     /// Clears the deletion flag of a record.
     void Undelete(RowId row);
     const dbf::Header& Header() const { return m_header; }

@@ -122,6 +122,11 @@ bool Field::AsBoolean() const
     return AsValue().AsBoolean();
 }
 
+std::optional<std::string> Field::NumberNotRead() const
+{
+    return m_table->CurrentNumberNotRead(m_index);
+}
+
 void Field::SetValue(const Value& value)
 {
     m_table->SetFieldValue(m_index, value);
@@ -1044,6 +1049,18 @@ Value Table::CurrentValue(int field) const
     if (m_current == kNoRow)
         return {};
     return m_store->Read(m_current, field);
+}
+
+std::optional<std::string> Table::CurrentNumberNotRead(int field) const
+{
+    RequireActive();
+    if (m_state == DataSetState::dsEdit || m_state == DataSetState::dsInsert)
+        return std::nullopt;
+    SyncCursor();
+    const auto* store = dynamic_cast<const DbfStore*>(m_store);
+    if (m_current == kNoRow || !store)
+        return std::nullopt;
+    return store->NumberNotReadAt(m_current, field);
 }
 
 void Table::SetFieldValue(int field, const Value& value)

@@ -56,6 +56,9 @@ public:
     std::int64_t AsInteger() const;
     double AsFloat() const;
     bool AsBoolean() const;
+    /// The text of a number cell of a dBase table that holds no number (it reads as blank, as a null); nothing for
+    /// every other cell and for the record being edited.
+    std::optional<std::string> NumberNotRead() const;
 
     /// Sets the field of the record being edited; a text is read as the field's type ("" clears it).
     void SetValue(const Value& value);
@@ -279,6 +282,7 @@ private:
     void RefreshFromMaster();
     void DetachDetails();
     Value CurrentValue(int field) const;
+    std::optional<std::string> CurrentNumberNotRead(int field) const;
     void SetFieldValue(int field, const Value& value);
     std::vector<Value> MasterLinkValues() const;
     void StartEdit(DataSetState state);

@@ -9,6 +9,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringListElement.h"
+#include "testsupport/DbfCells.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -223,6 +224,22 @@ TEST_F(MapBlocks, ACompartmentThatIsNoNumberLeavesItsTableOutAndNothingCached)
     auto next = Unit(Mapa());
     EXPECT_EQ(next->GetOddeleniABlokMapy().size(), 2U);
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{said}) << "read and said again";
+}
+
+// Another program can leave text in the number column; read as blank it would be compartment 0 without a word.
+TEST_F(MapBlocks, ANumberColumnHoldingNoNumberLeavesItsTableOutAsATextOneDoes)
+{
+    StandTable("B1", "P0110.dbf", true, {{"7", "b", "1", "1"}});
+    StandTable("B2", "P0110.dbf", true, {{"12", "a", "1", "1"}, {"12", "b", "1", "1"}});
+    const std::string path = (fs::path(Blok("B2")) / "DATA" / "P0110.dbf").string();
+    testsupport::OverwriteDbfCell(path, 2, "ODDELENI", "12a");
+    testsupport::ScopedRecordingNotifier notifier;
+    auto unit = Unit(Mapa());
+    EXPECT_EQ(unit->GetOddeleniABlokMapy(), (std::vector<std::string>{"  7=" + Blok("B1")}));
+    ASSERT_FALSE(notifier->Texts().empty());
+    EXPECT_EQ(notifier->Texts().front(), "Tabulka porostů " + path +
+                                             " má na řádku 2 ve sloupci ODDELENI hodnotu \"12a\", která není číslo; "
+                                             "tabulka se nenačte.");
 }
 
 TEST_F(MapBlocks, WithoutProjectOrMapFolderNothingIsBuiltOrCached)

@@ -9,6 +9,7 @@
 #include "kernel/MessagePump.h"
 #include "platform/db/DbError.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/DbfCells.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/ScopedApplication.h"
 #include "testsupport/TempFolder.h"
@@ -164,6 +165,27 @@ TEST_F(NactiSkupinyZBloku, ACompartmentThatIsNoNumberIsRefusedBeforeAnyMerge)
 
     auto untouched = Oddeleni();
     const std::string table = Tabulka({"POROST"}, {{"5", "a", "1a/1b"}, {"5a", "b", "1a/1b"}}, true);
+    try
+    {
+        forest_sources::NactiSkupinyZBloku(table, *untouched);
+        FAIL() << "refused";
+    }
+    catch (const platform::db::DbError& error)
+    {
+        EXPECT_STREQ(error.what(),
+                     ("Tabulka bloku " + table + " má na řádku 2 ve sloupci ODDELENI hodnotu \"5a\", která není číslo.")
+                         .c_str());
+    }
+    EXPECT_EQ(Skupiny(*untouched, 0), (std::vector<int>{3, 3})) << "nothing merged";
+}
+
+TEST_F(NactiSkupinyZBloku, ANumberColumnHoldingNoNumberIsRefusedAsATextOneIs)
+{
+    auto untouched = Oddeleni();
+    ASSERT_NE(untouched, nullptr);
+    const std::string table = Tabulka({"POROST"}, {{"5", "a", "1a/1b"}, {"5", "b", "1a/1b"}});
+    // Read as blank, the row would be compartment 0 and merge nothing without a word.
+    testsupport::OverwriteDbfCell(table, 2, "ODDELENI", "5a");
     try
     {
         forest_sources::NactiSkupinyZBloku(table, *untouched);

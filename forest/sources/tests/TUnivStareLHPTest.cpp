@@ -5,6 +5,7 @@
 #include "kernel/PublishedProperties.h"
 #include "platform/Text.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/DbfCells.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/Lhp160Writer.h"
@@ -312,6 +313,46 @@ TEST_F(TUnivStareLHPTest, DbfFormWrittenByShapelib)
     reader.First();
     EXPECT_EQ(reader.D(7), "1");
     EXPECT_TRUE(m_notes->Texts().empty());
+}
+
+TEST_F(TUnivStareLHPTest, DbfNumberColumnHoldingNoNumberIsRefusedAsText)
+{
+    if (testsupport::CommandOutput("command -v dbfcreate").find("dbfcreate") == std::string::npos)
+        GTEST_SKIP() << "shapelib's dbf tools are not installed";
+    const std::string made = Path("stare.dbf");
+    std::vector<std::string> create = {"dbfcreate", made};
+    // D7, the compartment, is a number column here.
+    for (int field = 1; field <= 65; ++field)
+    {
+        create.insert(create.end(), {field == 7 ? "-n" : "-s", "D" + std::to_string(field), "5"});
+        if (field == 7)
+            create.push_back("0");
+    }
+    ASSERT_TRUE(RunTool(create));
+    for (const char* odd : {"1", "2"})
+    {
+        std::vector<std::string> add = {"dbfadd", made};
+        for (int field = 1; field <= 65; ++field)
+            add.push_back(field == 7 ? odd : "");
+        ASSERT_TRUE(RunTool(add));
+    }
+    std::filesystem::rename(made, Path("123.DBF"));
+    // Read as blank, the compartment would be 0 without a word.
+    testsupport::OverwriteDbfCell(Path("123.DBF"), 2, "D7", "x1");
+
+    TUnivStareLHP& reader = Open("123.DBF");
+    EXPECT_EQ(reader.Cele(7), 1);
+    reader.Next();
+    EXPECT_EQ(reader.D(7), "x1");
+    try
+    {
+        reader.Cele(7);
+        ADD_FAILURE() << "refused";
+    }
+    catch (const NeciselnePole& chyba)
+    {
+        EXPECT_EQ(chyba.what(), "V souboru " + Path("123.DBF") + " na řádku 2 v položce D7 není číslo: \"x1\"");
+    }
 }
 
 } // namespace
