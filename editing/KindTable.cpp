@@ -56,6 +56,10 @@ std::vector<KindRow> ReadKindTable(const std::string& path)
         for (const char* name : kFields)
             if (!table.FindField(name))
                 throw MissingField{name};
+        // A code or colour that is no number would read as 0, another kind's code or no colour, without a word.
+        if (const platform::db::NumbersNotRead numbers = table.FindNumbersNotRead(); numbers.count > 0)
+            throw platform::Exception("Druhy z Dunelu nelze načíst: " +
+                                      platform::db::DescribeNumbersNotRead(table.FilePath(), numbers) + ".");
         platform::db::Field& nazev = table.FieldByName("NAZEV");
         platform::db::Field& kod = table.FieldByName("KOD_OBJEKT");
         platform::db::Field& barva = table.FieldByName("DISP_BARVA");

@@ -5,6 +5,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/Ref.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/DbfCells.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 
@@ -293,6 +294,12 @@ TEST_F(TDunelDruhy, AFailingTableKeepsTheKindsLoadedBeforeAndSaysWhyOnce)
              testsupport::WriteBytes(path, bytes.substr(0, bytes.size() - 40));
          },
          "znacky.dbf"},
+        {"a code that is no number",
+         [](const std::string& directory) {
+             const std::string path = MakeTable(directory + "/znacky.dbf", kAllFields, kKinds);
+             testsupport::OverwriteDbfCell(path, 3, "KOD_OBJEKT", "2l");
+         },
+         "na řádku 3 není v číselné položce KOD_OBJEKT číslo: \"2l\""},
     };
     for (const Case& c : cases)
     {
