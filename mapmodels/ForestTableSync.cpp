@@ -245,9 +245,7 @@ std::optional<std::string> SynchronizeForest(Tgis_ForestModel& model, RowSource&
     // said once, as the run's problem, after what could be written was.
     kernel::PropertyRefusals refusals;
     run.Run();
-    if (refusals.Count() > 0)
-        return "Synchronizace s tabulkou " + options.tableName + " nebyla úplná: " + refusals.Summary();
-    return std::nullopt;
+    return IncompleteRun(options.tableName, rows, columns, refusals.Summary());
 }
 
 } // namespace mapmodels::sync

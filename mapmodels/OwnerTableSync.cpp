@@ -40,7 +40,8 @@ std::optional<Refusal> ValidateOwnerSync(bool tableOpen, const OwnerSyncOptions&
 std::optional<std::string> SynchronizeOwners(Tgis_Majitele& owners, RowSource& rows, const OwnerSyncOptions& o,
                                              Sink& sink)
 {
-    if (auto missing = MissingColumn(rows, {o.vlastnik, o.majDruh, o.majKod, o.prijmeni, o.jmeno, o.adresa, o.comment}))
+    const std::vector<std::string> columns = {o.vlastnik, o.majDruh, o.majKod, o.prijmeni, o.jmeno, o.adresa, o.comment};
+    if (auto missing = MissingColumn(rows, columns))
         return missing;
     auto post = [&](const std::string& line) {
         if (o.protocol)
@@ -113,7 +114,7 @@ std::optional<std::string> SynchronizeOwners(Tgis_Majitele& owners, RowSource& r
         post("END ****");
         post("konec Synchronizace Majitelů");
     }
-    return std::nullopt;
+    return IncompleteRun(o.tableName, rows, columns, {});
 }
 
 } // namespace mapmodels::sync

@@ -593,9 +593,7 @@ std::optional<std::string> SynchronizeParcels(Tgis_ParcelModel& model, Tgis_Maji
     kernel::PropertyRefusals refusals;
     ParcelRun(model, owners, rows, options, sink).Run();
     model.SetFullTest(false);
-    if (refusals.Count() > 0)
-        return "Synchronizace s tabulkou " + options.tableName + " nebyla úplná: " + refusals.Summary();
-    return std::nullopt;
+    return IncompleteRun(options.tableName, rows, ChosenColumns(options), refusals.Summary());
 }
 
 } // namespace mapmodels::sync

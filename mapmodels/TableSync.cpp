@@ -110,6 +110,34 @@ bool TableRows::Logical(const std::string& column) const
     return m_table->FieldByName(column).AsBoolean();
 }
 
+std::string TableRows::NumbersNotRead(const std::vector<std::string>& columns) const
+{
+    if (!Active())
+        return {};
+    // Only the columns the run reads: a bad cell in another one loses nothing here.
+    const platform::db::NumbersNotRead all = m_table->FindNumbersNotRead(std::numeric_limits<std::size_t>::max());
+    platform::db::NumbersNotRead chosen;
+    for (const platform::db::NumberNotRead& cell : all.first)
+    {
+        if (std::find(columns.begin(), columns.end(), cell.field) == columns.end())
+            continue;
+        if (chosen.count++ < 5)
+            chosen.first.push_back(cell);
+    }
+    return platform::db::DescribeNumbersNotRead(m_table->FilePath(), chosen);
+}
+
+std::optional<std::string> IncompleteRun(const std::string& tableName, const RowSource& rows,
+                                         const std::vector<std::string>& columns, const std::string& refused)
+{
+    std::string problem = refused;
+    if (const std::string numbers = rows.NumbersNotRead(columns); !numbers.empty())
+        problem += (problem.empty() ? "" : " ") + numbers + "; tyto hodnoty se vzaly jako prázdné.";
+    if (problem.empty())
+        return std::nullopt;
+    return "Synchronizace s tabulkou " + tableName + " nebyla úplná: " + problem;
+}
+
 std::optional<std::string> MissingColumn(const RowSource& rows, const std::vector<std::string>& columns)
 {
     for (const std::string& column : columns)

@@ -36,6 +36,9 @@ public:
     virtual std::int32_t Integer(const std::string& column) const = 0;
     virtual double Real(const std::string& column) const = 0;
     virtual bool Logical(const std::string& column) const = 0;
+    /// A sentence naming the cells of `columns` that are number cells holding no number (they read as blank, 0);
+    /// empty when there are none.
+    virtual std::string NumbersNotRead(const std::vector<std::string>& columns) const { return {}; }
 };
 
 /// The rows of a dBase (.DBF) or Paradox (.DB) file, the driver chosen by the file.
@@ -62,6 +65,7 @@ public:
     std::int32_t Integer(const std::string& column) const override;
     double Real(const std::string& column) const override;
     bool Logical(const std::string& column) const override;
+    std::string NumbersNotRead(const std::vector<std::string>& columns) const override;
 
 private:
     std::unique_ptr<platform::db::Table> m_table;
@@ -93,6 +97,11 @@ std::optional<std::string> MissingColumn(const RowSource& rows, const std::vecto
 /// The message that refuses a free pair whose property holds an element: a table's text would be taken as an
 /// element's handle and link the unit to whatever that number names. None when every pair writes a value.
 std::optional<std::string> ElementPropertyPair(const kernel::ElementClass& cls, const std::vector<FreePair>& pairs);
+
+/// The problem of a run over `rows` that is not whole: `refused` (the summary of the values the properties refused,
+/// may be empty) and the number cells of `columns` that hold no number; none when both are empty.
+std::optional<std::string> IncompleteRun(const std::string& tableName, const RowSource& rows,
+                                         const std::vector<std::string>& columns, const std::string& refused);
 
 /// "DB Tabulka není nastavena nebo nejde otevřít ... Další pokus !"
 extern const char* const kTableNotOpen;

@@ -9,6 +9,7 @@
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "testsupport/DbfCells.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,35 @@ TEST_F(TSynchronize_Table_ForestModel, ValuesAPropertyRefusesAreTheRunsProblemAn
     EXPECT_EQ(Group("A", "1", "2")->GetBarva(), 12);
     EXPECT_EQ(Group("A", "1", "1")->GetPropertyStringByName("Drevina"), "SM") << "the row's other pairs are written";
     EXPECT_EQ(Group("A", "2", "1")->GetPropertyStringByName("Drevina"), "DB");
+}
+
+TEST_F(TSynchronize_Table_ForestModel, ANumberCellHoldingNoNumberIsTheRunsProblem)
+{
+    // Another program left words in number columns: one the run reads (BARVA), one it does not (JINE).
+    const std::string path = mapmodels_tests::MakeDbf(
+        folder, "PSK.DBF",
+        {"-n", "ODD", "4", "0", "-s", "DIL", "4", "-s", "POR", "4", "-s", "PSK", "4", "-n", "BARVA", "4", "0", "-n",
+         "JINE", "4", "0"},
+        {{"3", "A", "1", "1", "6", "1"}, {"3", "A", "1", "2", "12", "1"}});
+    const std::string made = folder.Path() + "/PSK.dbf"; // dbfcreate's own name for it
+    testsupport::OverwriteDbfCell(made, 1, "BARVA", "zel");
+    testsupport::OverwriteDbfCell(made, 2, "JINE", "x");
+    ForestSyncOptions options;
+    options.tableName = "PSK.DBF";
+    options.oddeleni = "ODD";
+    options.dilec = "DIL";
+    options.porost = "POR";
+    options.skupina = "PSK";
+    options.protocol = false;
+    options.pairs[0] = {"Barva", "BARVA"};
+    mapmodels::sync::TableRows rows;
+    ASSERT_TRUE(rows.Open(path));
+    const std::optional<std::string> problem = mapmodels::sync::SynchronizeForest(*model, rows, options, sink);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(*problem, "Synchronizace s tabulkou PSK.DBF nebyla úplná: V souboru " + made +
+                            " na řádku 1 není v číselné položce BARVA číslo: \"zel\"; tyto hodnoty se vzaly jako "
+                            "prázdné.");
+    EXPECT_EQ(Group("A", "1", "2")->GetBarva(), 12) << "the other rows are written";
 }
 
 TEST_F(TSynchronize_Table_ForestModel, ValidationRefusesMissingAddressColumnsAndElementPairs)
