@@ -103,6 +103,24 @@ protected:
     }
 
     /// The groups of every stand of the sub-compartment, stand by stand.
+    /// The table whose row 2 holds the compartment "5a" is refused naming row and value, and nothing is merged.
+    static void ExpectRefusedBeforeAnyMerge(const std::string& table, TOddeleni& untouched)
+    {
+        try
+        {
+            forest_sources::NactiSkupinyZBloku(table, untouched);
+            FAIL() << "refused";
+        }
+        catch (const platform::db::DbError& error)
+        {
+            EXPECT_STREQ(
+                error.what(),
+                ("Tabulka bloku " + table + " má na řádku 2 ve sloupci ODDELENI hodnotu \"5a\", která není číslo.")
+                    .c_str());
+        }
+        EXPECT_EQ(Skupiny(untouched, 0), (std::vector<int>{3, 3})) << "nothing merged";
+    }
+
     static std::vector<int> Skupiny(TOddeleni& odd, int dilec)
     {
         std::vector<int> counts;
@@ -165,18 +183,7 @@ TEST_F(NactiSkupinyZBloku, ACompartmentThatIsNoNumberIsRefusedBeforeAnyMerge)
 
     auto untouched = Oddeleni();
     const std::string table = Tabulka({"POROST"}, {{"5", "a", "1a/1b"}, {"5a", "b", "1a/1b"}}, true);
-    try
-    {
-        forest_sources::NactiSkupinyZBloku(table, *untouched);
-        FAIL() << "refused";
-    }
-    catch (const platform::db::DbError& error)
-    {
-        EXPECT_STREQ(error.what(),
-                     ("Tabulka bloku " + table + " má na řádku 2 ve sloupci ODDELENI hodnotu \"5a\", která není číslo.")
-                         .c_str());
-    }
-    EXPECT_EQ(Skupiny(*untouched, 0), (std::vector<int>{3, 3})) << "nothing merged";
+    ExpectRefusedBeforeAnyMerge(table, *untouched);
 }
 
 TEST_F(NactiSkupinyZBloku, ANumberColumnHoldingNoNumberIsRefusedAsATextOneIs)
@@ -186,18 +193,7 @@ TEST_F(NactiSkupinyZBloku, ANumberColumnHoldingNoNumberIsRefusedAsATextOneIs)
     const std::string table = Tabulka({"POROST"}, {{"5", "a", "1a/1b"}, {"5", "b", "1a/1b"}});
     // Read as blank, the row would be compartment 0 and merge nothing without a word.
     testsupport::OverwriteDbfCell(table, 2, "ODDELENI", "5a");
-    try
-    {
-        forest_sources::NactiSkupinyZBloku(table, *untouched);
-        FAIL() << "refused";
-    }
-    catch (const platform::db::DbError& error)
-    {
-        EXPECT_STREQ(error.what(),
-                     ("Tabulka bloku " + table + " má na řádku 2 ve sloupci ODDELENI hodnotu \"5a\", která není číslo.")
-                         .c_str());
-    }
-    EXPECT_EQ(Skupiny(*untouched, 0), (std::vector<int>{3, 3})) << "nothing merged";
+    ExpectRefusedBeforeAnyMerge(table, *untouched);
 }
 
 TEST_F(NactiSkupinyZBloku, MissingTableNamesTheFile)
