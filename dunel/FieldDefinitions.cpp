@@ -160,13 +160,13 @@ void WriteTable(const std::string& target, const std::vector<platform::db::Field
     }
 }
 
-/// Reads a .CRT file's lines into `list`; answers whether a line gave a definition.
+/// Reads a .CRT file's lines into `list`; answers whether a line gave a definition. A line that gives no field is
+/// said in a box (file, line, why) and skipped, so one mistyped line does not cost the template its other fields.
 bool ReadCrtLines(const std::vector<std::string>& lines, const std::string& path, TEntity& list,
                   std::uint16_t cisloWidth)
 {
     const std::string fileName = FileNameOnly(path);
     bool read = false;
-    bool refused = false;
     bool cisloMet = false;
     TCtiRadekClass scanner;
     for (std::size_t index = 0; index < lines.size(); ++index)
@@ -181,7 +181,6 @@ bool ReadCrtLines(const std::vector<std::string>& lines, const std::string& path
         if (name.empty())
         {
             ShowDefinitionError(fileName + ": Spatne jmeno polozky, radek c." + lineNumber);
-            refused = true;
             continue;
         }
         if (!cisloMet && UpperAscii(name) == "CISLO")
@@ -193,20 +192,22 @@ bool ReadCrtLines(const std::vector<std::string>& lines, const std::string& path
         if (type != U'C' && type != U'D' && type != U'L' && type != U'N')
         {
             ShowDefinitionError(fileName + ": Spatny typ polozky, radek c." + lineNumber);
-            refused = true;
             continue;
         }
         const std::int32_t width = scanner.DejLongInt();
         const std::int32_t decimals = scanner.DejLongInt();
         if (width < 0 || width > 65535 || decimals < 0 || decimals > 65535)
-            throw std::range_error("Range check error, line " + lineNumber);
+        {
+            ShowDefinitionError(fileName + ": Spatna sirka nebo pocet desetinnych mist polozky " + name + ", radek c." +
+                                lineNumber);
+            continue;
+        }
         AddDefinition(list, name, type, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(decimals));
         read = true;
     }
     if (read && !cisloMet)
         AddDefinition(list, "CISLO", U'N', cisloWidth, 0);
-    // Each refused line was said; a table made without its field would not be the one the file defines.
-    return read && !refused;
+    return read;
 }
 
 int ChildDefinitions(TEntity* list)
@@ -283,7 +284,8 @@ FieldDefinitions NactiDefiniciZCRT(const std::string& path, bool& ok, std::uint1
     }
     catch (const std::exception& error)
     {
-        // A table made from the fields before the bad line would lack the rest: the definition is refused whole.
+        // Bad lines are skipped where they are met; what is left here is a failure of the reading itself, after
+        // which the rest of the file is unknown: the definition is refused whole.
         ok = false;
         platform::Notify().ShowError("Definici polí ze souboru " + path + " nelze přečíst celou: " + error.what());
     }

@@ -55,8 +55,8 @@ using FieldDefinitions = kernel::ElementPtr<TOwnerEntity>;
 bool CreateTable(const std::string& path, TEntity* definitions);
 
 /// The definitions of a ".CRT" file; `cisloWidth` is the width of the CISLO field added when the file names none.
-/// No list for an empty path or an unreadable file; `ok` tells that a line gave a definition and no line was refused
-/// (a refused line is said in a box; the list then holds the definitions before it).
+/// No list for an empty path or an unreadable file; `ok` tells that a line gave a definition. A line that gives none
+/// (no name, no known type letter, a width or decimals outside 0..65535) is said in a box and skipped.
 FieldDefinitions NactiDefiniciZCRT(const std::string& path, bool& ok, std::uint16_t cisloWidth = 8);
 /// The field descriptors of a dBase file's header; no list for a missing file, an empty one when it cannot be
 /// read. `ok` tells that a descriptor was read.

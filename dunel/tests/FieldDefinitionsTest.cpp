@@ -62,6 +62,7 @@ protected:
 };
 
 using CreateTableTest = FieldDefinitionsTest;
+using CrtTemplateBadLines = FieldDefinitionsTest;
 
 } // namespace
 
@@ -96,20 +97,44 @@ TEST_F(FieldDefinitionsTest, CrtTemplateCreatesItsFieldsAndCisloOfWidthSix)
     EXPECT_TRUE(notifier->GetShown().empty());
 }
 
-TEST_F(FieldDefinitionsTest, CrtLinesWithErrorsAreReportedByLineNumberAndRefuseTheDefinition)
+TEST_F(CrtTemplateBadLines, EachIsSaidAndSkippedAndTheRestMakesTheTable)
 {
-    WriteText(folder / "bad.CRT", "(komentar\n\n   \nJEN_JMENO\ncislo X 5\n{ dalsi\nVYSKA n 5 1\n");
-    bool ok = true;
+    WriteText(folder / "bad.CRT", "(komentar\n\n   \nJEN_JMENO\ncislo X 5\n{ dalsi\nVYSKA n 5 1\nB N 70000\n"
+                                  "D N 5 -1\nNAZEV C 20\n");
+    const std::vector<std::string> said{"bad.CRT: Spatne jmeno polozky, radek c.3",
+                                        "bad.CRT: Spatny typ polozky, radek c.4",
+                                        "bad.CRT: Spatny typ polozky, radek c.5",
+                                        "bad.CRT: Spatna sirka nebo pocet desetinnych mist polozky B, radek c.8",
+                                        "bad.CRT: Spatna sirka nebo pocet desetinnych mist polozky D, radek c.9"};
+    bool ok = false;
     FieldDefinitions read = NactiDefiniciZCRT(folder / "bad.CRT", ok);
-    EXPECT_FALSE(ok) << "a table without the refused fields is not the one the file defines";
+    EXPECT_TRUE(ok);
     // CISLO counts as named even though its line was refused: none is added.
-    EXPECT_EQ(Listed(read.get()), std::vector<std::string>{"VYSKA:N:5:1"});
-    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"bad.CRT: Spatne jmeno polozky, radek c.3",
-                                                           "bad.CRT: Spatny typ polozky, radek c.4",
-                                                           "bad.CRT: Spatny typ polozky, radek c.5"}));
+    EXPECT_EQ(Listed(read.get()), (std::vector<std::string>{"VYSKA:N:5:1", "NAZEV:C:20:0"}));
+    EXPECT_EQ(notifier->Texts(), said);
+
+    notifier->Clear();
     VytvorDBFDle(folder / "bad.CRT", folder / "BAD.DBF", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(TableLayout(folder / "BAD.DBF"), (std::vector<std::string>{"VYSKA:N:5:1", "NAZEV:C:20:0"}));
+    EXPECT_EQ(notifier->Texts(), said);
+}
+
+TEST_F(CrtTemplateBadLines, ATemplateLeftWithoutAFieldIsRefusedAndKeepsTheOldTable)
+{
+    WriteText(folder / "none.CRT", "; jen spatne radky\nJEN_JMENO\nA N 99999\n");
+    WriteText(folder / "OLD.DBF", "old table");
+    bool ok = true;
+    FieldDefinitions read = NactiDefiniciZCRT(folder / "none.CRT", ok);
     EXPECT_FALSE(ok);
-    EXPECT_FALSE(fs::exists(folder / "BAD.DBF"));
+    EXPECT_TRUE(Listed(read.get()).empty()) << "no CISLO is added to a template that gave no field";
+    EXPECT_EQ(notifier->Texts(),
+              (std::vector<std::string>{"none.CRT: Spatny typ polozky, radek c.2",
+                                        "none.CRT: Spatna sirka nebo pocet desetinnych mist polozky A, radek c.3"}));
+    VytvorDBFDle(folder / "none.CRT", folder / "OLD.DBF", ok);
+    EXPECT_FALSE(ok);
+    std::ifstream in(folder / "OLD.DBF");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old table");
 }
 
 TEST_F(FieldDefinitionsTest, CrtWithoutFieldsReadsEmptyAndCreatesNothing)
@@ -125,22 +150,6 @@ TEST_F(FieldDefinitionsTest, CrtWithoutFieldsReadsEmptyAndCreatesNothing)
     EXPECT_FALSE(fs::exists(folder / "E.DBF"));
     EXPECT_FALSE(NactiDefiniciZCRT(folder / "missing.CRT", ok));
     EXPECT_FALSE(NactiDefiniciZCRT("", ok));
-}
-
-TEST_F(FieldDefinitionsTest, WidthOutOfRangeRefusesTheDefinitionAndNoTableIsMadeFromPartOfIt)
-{
-    WriteText(folder / "range.CRT", "A C 10\nB N 70000\nC C 5\n");
-    bool ok = true;
-    FieldDefinitions read = NactiDefiniciZCRT(folder / "range.CRT", ok);
-    EXPECT_FALSE(ok) << "fields B and C would be lost";
-    EXPECT_EQ(Listed(read.get()), std::vector<std::string>{"A:C:10:0"});
-    ASSERT_EQ(notifier->Texts().size(), 1U);
-    EXPECT_EQ(notifier->Texts()[0].rfind("Definici polí ze souboru " + (folder / "range.CRT") + " nelze přečíst celou: ", 0),
-              0U)
-        << notifier->Texts()[0];
-    VytvorDBFDle(folder / "range.CRT", folder / "R.DBF", ok);
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(fs::exists(folder / "R.DBF"));
 }
 
 TEST_F(FieldDefinitionsTest, DbfTemplateGivesItsHeaderAndLowerCaseExtensionCreatesNothing)

@@ -500,10 +500,11 @@ TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf, TOwne
         if (!m_crtFileName.empty())
         {
             fromTemplate = NactiDefiniciZeSouboru(kernel::GetAbsolutePath(m_crtFileName), ok);
-            // A table without the fields of a refused line is not the one asked for: the export fails whole.
+            // A template that gives no field (missing, unreadable, every line bad) must not silently become the
+            // definitions of the tool; its bad lines have been said and skipped by the reader.
             if (!ok)
-                throw cadastral::ShapefileWriteError("definici polí ze souboru " +
-                                                     kernel::GetAbsolutePath(m_crtFileName) + " nelze použít celou");
+                throw cadastral::ShapefileWriteError("ze souboru " + kernel::GetAbsolutePath(m_crtFileName) +
+                                                     " nelze načíst žádnou definici pole");
         }
         TEntity* own = fromTemplate ? static_cast<TEntity*>(fromTemplate.get()) : GetFieldDefinitions();
         for (int i = 0; i < own->ElementsCount(); ++i)

@@ -54,12 +54,10 @@ void TDBTableDefinitionFromFile::DoIt()
     FieldDefinitions definitions = NactiDefiniciZeSouboru(path, ok, false);
     if (!ok)
     {
-        // A definition read in part would make a table without the fields refused: there is none. A refused line
-        // has been said by the reader; a file that gave nothing is said here.
+        // A file that gave no field is said here; the reader has said each bad line it skipped.
         SetError(1);
         SetOutput(nullptr);
-        if (!definitions || definitions->ElementsCount() == 0)
-            platform::Notify().ShowError("Ze souboru " + path + " nelze načíst definici polí tabulky.");
+        platform::Notify().ShowError("Ze souboru " + path + " nelze načíst definici polí tabulky.");
         return;
     }
     TElement* list = definitions.release();

@@ -12,8 +12,8 @@ class TStringListElement;
  */
 
 /// `Output` becomes the field definitions of `FileName` (a ".DBF" table's header or a ".CRT" text definition); the
-/// script owns them. A file that gives none (missing, another kind, no fields) or a ".CRT" with a refused line
-/// leaves `Output` nil and answers Error 1, said in one box (the refused line's, or one naming the file).
+/// script owns them. A ".CRT" line that gives no field is said and skipped; a file that gives no field at all (missing,
+/// another kind, every line bad) leaves `Output` nil and answers Error 1, said in a box naming the file.
 class TDBTableDefinitionFromFile : public TTool
 {
 public:

@@ -422,14 +422,28 @@ TEST_F(TExportSHPFileTest, TableFromACrtTemplate)
     EXPECT_EQ(Column(Path("vrstva.dbf"), "CISLO"), (std::vector<std::string>{"4"}));
 }
 
-TEST_F(TExportSHPFileTest, ACrtTemplateNotReadWholeFailsTheExport)
+TEST_F(TExportSHPFileTest, ABadCrtLineIsSkippedAndATemplateWithoutFieldsFailsTheExport)
 {
     AddPoint(1, 1, 4);
-    // The second line names no type the table knows: a table without VYSKA is not the one the template defines.
+    // The second line names no type a table knows: it is said and the export goes on with the other fields.
     WriteFile("spatne.CRT", "NAZEV C 20\r\nVYSKA X 5\r\n");
-    for (const char* crt : {"spatne.CRT", "chybi.CRT"})
+    {
+        auto tool = Exporter();
+        tool->SetExportDBF(true);
+        tool->SetCRTFileName(Path("spatne.CRT"));
+        tool->GetTransferModel()->AddNameIsValue("Cislo=CISLO");
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), 0);
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"spatne.CRT: Spatny typ polozky, radek c.2"});
+        EXPECT_EQ(Column(Path("vrstva.dbf"), "CISLO"), (std::vector<std::string>{"4"}));
+        EXPECT_EQ(Column(Path("vrstva.dbf"), "NAZEV"), (std::vector<std::string>{""}));
+    }
+    WriteFile("nic.CRT", "VYSKA X 5\r\n");
+    for (const char* crt : {"nic.CRT", "chybi.CRT"})
     {
         SCOPED_TRACE(crt);
+        std::filesystem::remove(Path("vrstva.shp"));
+        std::filesystem::remove(Path("vrstva.dbf"));
         notifier->Clear();
         auto tool = Exporter();
         tool->SetExportDBF(true);

@@ -165,19 +165,24 @@ TEST(TDBTableDefinitionFromFile, OutputsTheDefinitionsOfATemplate)
     EXPECT_EQ(tool->GetOutput(), nullptr);
 }
 
-TEST(TDBTableDefinitionFromFile, ADefinitionNotReadWholeGivesNoOutputAndAnError)
+TEST(TDBTableDefinitionFromFile, ABadTemplateLineIsSkippedAndAFileWithoutFieldsGivesNoOutput)
 {
     TableScene scene;
     std::ofstream(scene.folder / "spatna.CRT") << "NAZEV C 20\nVYSKA X 5\n";
+    std::ofstream(scene.folder / "prazdna.CRT") << "VYSKA X 5\n";
     const struct
     {
         const char* file;
-        /// The box the case shows: the reader's about the refused line, or the tool's about a file that gave none.
-        std::string box;
+        std::vector<std::string> fields;
+        std::vector<std::string> boxes;
     } cases[] = {
-        {"spatna.CRT", "spatna.CRT: Spatny typ polozky, radek c.2"},
-        {"chybi.CRT", "Ze souboru " + scene.folder / "chybi.CRT" + " nelze načíst definici polí tabulky."},
-        {"a.txt", "Ze souboru " + scene.folder / "a.txt" + " nelze načíst definici polí tabulky."},
+        {"spatna.CRT", {"NAZEV", "CISLO"}, {"spatna.CRT: Spatny typ polozky, radek c.2"}},
+        {"prazdna.CRT",
+         {},
+         {"prazdna.CRT: Spatny typ polozky, radek c.1",
+          "Ze souboru " + scene.folder / "prazdna.CRT" + " nelze načíst definici polí tabulky."}},
+        {"chybi.CRT", {}, {"Ze souboru " + scene.folder / "chybi.CRT" + " nelze načíst definici polí tabulky."}},
+        {"a.txt", {}, {"Ze souboru " + scene.folder / "a.txt" + " nelze načíst definici polí tabulky."}},
     };
     for (const auto& c : cases)
     {
@@ -186,8 +191,14 @@ TEST(TDBTableDefinitionFromFile, ADefinitionNotReadWholeGivesNoOutputAndAnError)
         auto tool = MakeElement<TDBTableDefinitionFromFile>();
         tool->SetFileName(c.file);
         tool->DoIt();
-        EXPECT_EQ(tool->GetOutput(), nullptr) << "no table from part of the definition";
-        EXPECT_EQ(tool->GetError(), 1);
-        EXPECT_EQ(scene.Shown(), std::vector<std::string>{c.box});
+        scripttools_test::ElementPtr<TElement> output(tool->GetOutput());
+        tool->SetOutput(nullptr);
+        std::vector<std::string> fields;
+        if (auto* list = dynamic_cast<TEntity*>(output.get()))
+            for (int i = 0; i < list->ElementsCount(); ++i)
+                fields.push_back(list->Get(i)->GetName());
+        EXPECT_EQ(fields, c.fields);
+        EXPECT_EQ(tool->GetError(), c.fields.empty() ? 1 : 0);
+        EXPECT_EQ(scene.Shown(), c.boxes);
     }
 }
