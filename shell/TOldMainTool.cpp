@@ -89,6 +89,22 @@ std::string PlugInPath(const std::string& value)
     return kernel::GetAbsolutePath(value);
 }
 
+bool IsBlank(const std::string& value)
+{
+    return value.find_first_not_of(" \t") == std::string::npos;
+}
+
+bool IsTextKind(kernel::TypeKind kind)
+{
+    return kind == kernel::tkString || kind == kernel::tkLString || kind == kernel::tkWString;
+}
+
+/// The options whose empty value breaks the program: with no folder of scripts every task and the start fail.
+bool MustNotBeEmpty(const std::string& name)
+{
+    return platform::SameAsciiText(name, "ScriptDirectory");
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TOldMainTool, TTechnology, kOldMainToolProperties);
@@ -138,21 +154,29 @@ void TOldMainTool::LoadOptions()
     kernel::PropertyRefusals refusals;
     for (int index = GetPropIndex(options, "LastIndex") + 1; index < count; ++index)
     {
-        // A key that is missing or empty (a file cut short by an older version, a value lost) takes its default:
-        // the shipped file's value, else the program's own. An empty folder of scripts would fail every task.
         const std::string name = GetPropName(options, index);
         std::string value = ini.ReadString(kOptionsSection, name, "");
-        const bool ownValue = value.find_first_not_of(" \t") != std::string::npos;
+        const bool ownValue = !IsBlank(value);
+        // An empty text the user chose (no import script, no last project) stays empty. A key that is missing (a
+        // file cut short by an older version, a damaged one set aside) takes the default: the shipped file's value,
+        // else the program's own; so does an empty value that is no value of its option (a number, a switch) or
+        // that would break the program.
+        const bool userEmptied = !ownValue && ini.ValueExists(kOptionsSection, name) &&
+                                 IsTextKind(GetPropType(options, index)) && !MustNotBeEmpty(name);
+        if (userEmptied)
+        {
+            SetPropString(options, index, std::string());
+            continue;
+        }
         if (!ownValue && shipped)
             value = shipped->ReadString(kOptionsSection, name, "");
-        if (value.find_first_not_of(" \t") == std::string::npos)
+        if (IsBlank(value))
             continue;
         const int refusedBefore = refusals.Count();
         SetPropString(options, index, value);
         // A refused value of the user's takes the default as a missing key does.
         if (refusals.Count() > refusedBefore && ownValue && shipped)
-            if (const std::string fallback = shipped->ReadString(kOptionsSection, name, "");
-                fallback.find_first_not_of(" \t") != std::string::npos)
+            if (const std::string fallback = shipped->ReadString(kOptionsSection, name, ""); !IsBlank(fallback))
                 SetPropString(options, index, fallback);
     }
     if (refusals.Count() > 0)

@@ -52,7 +52,9 @@ public:
     }
 
     // --- Virtual slots added by the base main tool, in slot order ---
-    /// Reads the options file into the options element (nothing without one).
+    /// Reads the options file into the options element (nothing without one). A key the file lacks takes the shipped
+    /// options' value; a text the user emptied stays empty, but for the folder of scripts. A damaged file is said,
+    /// set aside and written anew.
     virtual void LoadOptions();
     /// Writes the options element into the options file (nothing without one).
     virtual void SaveOptions();

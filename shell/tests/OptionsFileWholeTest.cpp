@@ -1,5 +1,5 @@
-// The options file is written whole once per save, a key that is missing or empty takes its default at the
-// start, and a damaged file is said, set aside and written anew.
+// The options file is written whole once per save, a key that is missing takes its default at the start while a
+// text the user emptied stays empty, and a damaged file is said, set aside and written anew.
 #include "shell/OptionsFile.h"
 #include "shell/TMainTool.h"
 #include "shell/TOptions.h"
@@ -29,6 +29,8 @@ protected:
 
     starttest::StartScene scene;
 };
+
+using OptionsEmptiedStayEmpty = OptionsFileWhole;
 
 /// How many files were renamed into `folder` while `work` ran (a whole write is one rename).
 template <typename Work> int RenamesInto(const std::string& folder, Work work)
@@ -92,6 +94,46 @@ TEST_F(OptionsFileWhole, MissingOrEmptyKeysTakeTheShippedDefaultsAndTheNextSaveH
     const std::string text = testsupport::ReadBytes(UsersFile());
     EXPECT_NE(text.find("ScriptDirectory=Scripts\\"), std::string::npos) << text;
     EXPECT_NE(text.find("Profil=muj"), std::string::npos) << text;
+}
+
+TEST_F(OptionsEmptiedStayEmpty, TextsTheUserEmptiedStayEmptyAndOnlyTheScriptsFolderTakesItsDefault)
+{
+    testsupport::WriteBytes(scene.root + "quorda.INI",
+                            "[Options]\r\nImportScript=Ryx\\Import_Dat.zarvo\r\nExportScript=Ryx\\Export_Dat.zarvo\r\n"
+                            "ScriptDirectory=Scripts\\\r\nProjectFile=Projekty\\Demo\\Demo.mpr\r\n"
+                            "EditorScript=Ryx\\Editor.zarvo\r\nEditorDataScript=Ryx\\EditorData.zarvo\r\n"
+                            "AutoSaveInterval=15\r\nHelpScript=napoveda.zarvo\r\n");
+    fs::create_directories(scene.ConfigFolder());
+    testsupport::WriteBytes(UsersFile(), "[Options]\r\nImportScript=\r\nExportScript= \r\nScriptDirectory=\r\n"
+                                         "ProjectFile=\r\nEditorScript=\r\nEditorDataScript=\r\n"
+                                         "AutoSaveInterval=\r\n");
+    TMainTool* tool = NewMainTool();
+    tool->LoadOptions();
+    TOptions* options = tool->GetProgramOptions();
+    for (const char* emptied : {"ImportScript", "ExportScript", "ProjectFile", "EditorScript", "EditorDataScript"})
+        EXPECT_EQ(GetPropStringByName(options, emptied), "") << emptied;
+    EXPECT_EQ(options->Get(TOptions::ScriptDirectory), "Scripts\\") << "no folder of scripts fails every task";
+    EXPECT_EQ(GetPropStringByName(options, "AutoSaveInterval"), "15") << "an empty number is no value of its own";
+    EXPECT_EQ(options->Get(TOptions::HelpScript), "napoveda.zarvo") << "a missing key takes the default";
+    EXPECT_EQ(scene.notifier->Texts(), std::vector<std::string>{});
+}
+
+TEST_F(OptionsEmptiedStayEmpty, AScriptClearedInTheOptionsIsStillClearedAtTheNextStart)
+{
+    testsupport::WriteBytes(scene.root + "quorda.INI", "[Options]\r\nScriptDirectory=Scripts\\\r\n"
+                                                       "ImportScript=Ryx\\Import_Dat.zarvo\r\n");
+    TMainTool* tool = NewMainTool();
+    tool->LoadOptions();
+    ASSERT_EQ(tool->GetProgramOptions()->Get(TOptions::ImportScript), "Ryx\\Import_Dat.zarvo") << "the first start";
+    tool->GetProgramOptions()->Set(TOptions::ImportScript, "");
+    tool->SaveOptions();
+    kernel::Free(World);
+
+    TMainTool* next = NewMainTool();
+    next->LoadOptions();
+    EXPECT_EQ(next->GetProgramOptions()->Get(TOptions::ImportScript), "");
+    EXPECT_EQ(next->GetProgramOptions()->Get(TOptions::ScriptDirectory), "Scripts\\");
+    EXPECT_EQ(scene.notifier->Texts(), std::vector<std::string>{});
 }
 
 TEST_F(OptionsFileWhole, ValuesTheOptionsRefuseAreSaidOnceAndTakeTheShippedDefault)
