@@ -364,9 +364,14 @@ void TStreamLoader::SkipValue()
     if (IsIntegerTag(m_reader->NextValue()))
     {
         const std::int64_t number = m_reader->ReadInt64();
+        // The nested records are read for their place in the numbering. The list's end noted its last element as
+        // the current element's value; the value is dropped, so that note must not keep the element alive.
         if (number == persistence::kNestedReference && !m_reader->EndOfList() &&
             m_reader->NextValue() == platform::ValueType::vaList)
-            ReadRecordList();
+        {
+            if (TElement* element = ReadRecordList())
+                ForgetReference(element);
+        }
         return;
     }
     m_reader->SkipValue();

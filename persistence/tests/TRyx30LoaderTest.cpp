@@ -365,3 +365,97 @@ TEST_F(TRyx30Loader, IsCreatedByNameWithNumberedProperties)
 }
 
 } // namespace
+
+/** Counts its instances alive: a load must leave none behind that nothing holds. */
+class TSkippedProbe : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TSkippedProbe)
+
+    void Create() override
+    {
+        TOwnerEntity::Create();
+        ++alive;
+    }
+    void Destroy() override
+    {
+        --alive;
+        TOwnerEntity::Destroy();
+    }
+
+    static inline int alive = 0;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TSkippedProbe, TOwnerEntity);
+
+namespace {
+
+/// The stream with the kind its class record gives property `name` changed (a kind is written as a small
+/// integer after the name); empty when the record is not found.
+std::string WithStoredKind(std::string bytes, const std::string& name, int from, int to)
+{
+    const std::string written =
+        std::string(1, static_cast<char>(name.size())) + name + '\x02' + static_cast<char>(from);
+    const std::size_t at = bytes.find(written);
+    if (at == std::string::npos)
+        return {};
+    bytes[at + written.size() - 1] = static_cast<char>(to);
+    return bytes;
+}
+
+class Ryx30LoaderSkippedElements : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        probes::RegisterStreamProbes({&TSkippedProbe::StaticClass()});
+        TSkippedProbe::alive = 0;
+    }
+
+    testsupport::ScopedRecordingMainTool m_rec;
+    testsupport::TempFolder m_folder;
+    std::string m_path = m_folder / "skipped.mev";
+};
+
+TEST_F(Ryx30LoaderSkippedElements, AnElementMadeWhileAValueIsSkippedIsFreed)
+{
+    // Link holds an element nothing else holds, so its record is written in full inside the value. The class
+    // record is then made to say Link is a text: the reader reads past the value and so creates the element.
+    {
+        kernel::ElementPtr<TStreamProbe> root(kernel::NewElement<TStreamProbe>());
+        root->SetName("ROOT");
+        kernel::ElementPtr<TSkippedProbe> loose(kernel::NewElement<TSkippedProbe>());
+        root->link = loose.get();
+        probes::Save(root.get(), m_path);
+        root->link = nullptr;
+    }
+    ASSERT_EQ(TSkippedProbe::alive, 0);
+    const std::string bytes =
+        WithStoredKind(testsupport::ReadBytes(m_path), "Link", kernel::tkClass, kernel::tkLString);
+    ASSERT_FALSE(bytes.empty()) << "the class record of Link";
+    testsupport::WriteBytes(m_path, bytes);
+
+    // Both readers of the stream skip values alike.
+    const struct
+    {
+        const char* name;
+        TMevraLoader* (*make)();
+    } loaders[] = {
+        {"ryx30", [] { return static_cast<TMevraLoader*>(kernel::NewElement<::TRyx30Loader>()); }},
+        {"stream", [] { return static_cast<TMevraLoader*>(kernel::NewElement<TLoad>()); }},
+    };
+    for (const auto& row : loaders)
+    {
+        SCOPED_TRACE(row.name);
+        kernel::ElementPtr<TMevraLoader> loader(row.make());
+        loader->SetFileName(m_path);
+        loader->DoIt();
+        kernel::ElementPtr<TElement> root(loader->GetOutput());
+        auto* probe = dynamic_cast<TStreamProbe*>(root.get());
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->link, nullptr);
+        EXPECT_EQ(TSkippedProbe::alive, 0) << "made inside the skipped value and held by nothing";
+    }
+}
+
+} // namespace
