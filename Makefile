@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
 
-.PHONY: all deps run test bench fuzz configure-release build-program build-release build-test build-fuzz clean
+.PHONY: all deps run test bench fuzz fuzz-check configure-release configure-fuzz build-program build-release build-test \
+    build-fuzz build-tsan clean
 
 all: test
 
@@ -43,10 +44,19 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 2
 FUZZ_TARGETS ?=
 
-build-fuzz: deps
+configure-fuzz: deps
 	cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	    -DCMAKE_CXX_COMPILER=clang++ -DQUORDA_SANITIZE=ON -DQUORDA_FUZZ=ON -DQUORDA_TESTS=OFF -DQUORDA_BENCH=OFF
+
+build-fuzz: configure-fuzz
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+
+# The fuzz tree configured and the code only it compiles (the fuzz targets' entries, the seed writer) checked by clang,
+# syntax only, in a minute or two; `FUZZ_CHECK=` (empty) checks every source of the tree, the libraries too, which
+# takes as long as a build. The seed writer itself is run by `make test` (FuzzBuildOnDebian.SeedCorpora).
+FUZZ_CHECK ?= fuzz/
+fuzz-check: configure-fuzz
+	python3 scripts/syntax-check.py build/fuzz $(JOBS) $(FUZZ_CHECK)
 
 fuzz: build-fuzz
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)

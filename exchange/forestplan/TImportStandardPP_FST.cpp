@@ -104,7 +104,11 @@ Pravidla PravidlaDruhu(std::initializer_list<std::pair<K, Cil>> kinds,
                        std::initializer_list<std::pair<K, std::string_view>> mimo)
 {
     Pravidla rules;
-    for (const auto& [kind, cil] : kinds)
+    // Named copies, not a structured binding: clang before 16 refuses to capture a binding in the lambda below.
+    for (const auto& entry : kinds)
+    {
+        const K kind = entry.first;
+        const Cil cil = entry.second;
         for (const forest::plan::PlanAttribute* row : forest::plan::AttributesOf(kind))
         {
             if (row->fst.empty() || row->property.empty())
@@ -115,6 +119,7 @@ Pravidla PravidlaDruhu(std::initializer_list<std::pair<K, Cil>> kinds,
             if (!own)
                 rules.emplace(row->fst, Pravidlo{cil, row->property.c_str(), PrevodRadku(*row)});
         }
+    }
     return rules;
 }
 

@@ -183,7 +183,9 @@ private:
             if (vlastni)
                 continue;
             platform::db::Field* field = table.FindField(column.name);
-            if (field == nullptr && column.optional)
+            // A column of one layout only is missing from a table of the other: a set of the layout before 2011
+            // has no storey share (PODIL_ET), whichever layout the unit was read from.
+            if (field == nullptr && (column.optional || column.layouts != rur98::InLayouts::Both))
                 continue;
             if (field == nullptr)
                 field = &table.FieldByName(column.name);

@@ -322,6 +322,21 @@ TEST_F(UlozOddeleni_DB98, HeaderOfAnOlderSetLacksOnlyTheColumnsItHasNot)
     }
 }
 
+TEST_F(UlozOddeleni_DB98, AUnitGoesIntoASetOfTheOlderStoreyLayoutWithoutItsStoreyShares)
+{
+    // Read from a set of the current layout, saved into one made before 2011, which nothing has read yet: its storey
+    // table has ZAKM and no PODIL_ET nor ZAKM_ET.
+    testsupport::Rur98SetBuilder source(m_root / "zdroj");
+    testsupport::GenerateRur98Unit(source, testsupport::Rur98UnitSize{});
+    Unit loaded = LoadAll(Open(source));
+    testsupport::Rur98SetBuilder target(m_root / "stary", forest_sources::rur98::Layout::Pre2011);
+    ASSERT_NO_THROW(SaveAll(loaded, Open(target)));
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_EQ(Column(target.File("ETAZ"), "ZAKM"), Column(source.File("ETAZ"), "ZAKM_ET"));
+    Unit again = LoadAll(Open(target, false));
+    EXPECT_EQ(again.compartments.size(), loaded.compartments.size());
+}
+
 TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsShortened)
 {
     if (!Publishes<TDrevina>("JedinaProTV_P") || !Publishes<TDrevina>("IMISE"))
