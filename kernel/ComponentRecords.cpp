@@ -3,6 +3,7 @@
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TSuperList.h"
+#include "platform/ErrorKind.h"
 #include "platform/StreamError.h"
 
 #include <array>
@@ -110,7 +111,8 @@ TElement* ComponentRecordReader::ReadRecord()
     }
     catch (const platform::StreamError& error)
     {
-        throw EBadStream::FromStreamError(error);
+        throw platform::Named<EBadStream>(platform::ErrorKind::Damaged, std::string(),
+                                          EBadStream::FromStreamError(error));
     }
     const ElementClass* cls = GetMevraClass(m_className);
     if (m_classCheck)
@@ -126,7 +128,8 @@ TElement* ComponentRecordReader::ReadRecord()
     catch (const platform::StreamError& error)
     {
         DiscardHalfRead(element);
-        throw EBadStream::FromStreamError(error);
+        throw platform::Named<EBadStream>(platform::ErrorKind::Damaged, std::string(),
+                                          EBadStream::FromStreamError(error));
     }
     catch (...)
     {

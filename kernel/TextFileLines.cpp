@@ -1,9 +1,10 @@
 #include "kernel/TextFileLines.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-#include "platform/TextCodec.h"
 #include "platform/RegularFile.h"
+#include "platform/TextCodec.h"
 
 #include <fstream>
 #include <iterator>
@@ -144,7 +145,8 @@ void WriteTextFileLines(const std::string& storedPath, const std::vector<std::st
     }
     const std::string path = ResolveStoredPath(storedPath);
     if (const std::error_code error = platform::WriteFileAtomically(path, EncodeTextFileBytes(text)))
-        throw EFCreateError("Nelze vytvořit soubor " + path + " (" + error.message() + ")");
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             path, "Nelze vytvořit soubor " + path + " (" + error.message() + ")");
 }
 
 } // namespace kernel

@@ -1,5 +1,6 @@
 #include "platform/FileSetReplacement.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/RegularFile.h"
 
 #include <cerrno>
@@ -37,18 +38,25 @@ fs::path Absolute(const fs::path& path)
     return (absolute.empty() ? path : absolute).lexically_normal();
 }
 
-/// Puts a file's bytes or a folder's entries on disk; the system's reason when it cannot.
-std::optional<std::string> ToDisk(const fs::path& path)
+/// Puts a file's bytes or a folder's entries on disk; the system's error number when it cannot.
+std::optional<int> ToDisk(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::string(std::strerror(errno));
+        return errno;
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (result != 0 && error != EINVAL) // a file system that cannot sync keeps what it has
-        return std::string(std::strerror(error));
+        return error;
     return std::nullopt;
+}
+
+/// A step that could not be made: the kind of the system's error, its text as the detail.
+Named<FileSetReplacementError> Failure(int errorNumber, const std::string& file, const std::string& what)
+{
+    return Named<FileSetReplacementError>(KindOfErrno(errorNumber, ErrorKind::WriteFailed), file,
+                                          what + ": " + std::strerror(errorNumber));
 }
 
 /// The path as the journal writes it: relative to the journal's folder where it can be.
@@ -79,7 +87,7 @@ void FileSetReplacement::Commit(const std::vector<Step>& steps) const
         // The new files reach the disk before the journal that names them.
         if (!step.from.empty())
             if (const auto failed = ToDisk(step.from))
-                throw FileSetReplacementError("Soubor " + step.from + " nelze uložit na disk: " + *failed);
+                throw Failure(*failed, step.from, "Soubor " + step.from + " nelze uložit na disk");
         bytes += step.from.empty() ? 'S' : 'P';
         bytes += '\0';
         bytes += Stored(step.from, base);
@@ -90,24 +98,24 @@ void FileSetReplacement::Commit(const std::vector<Step>& steps) const
     bytes += kEnd;
     bytes += '\0';
     const std::string unfinished = UnfinishedJournalPath();
-    auto fail = [&](const std::string& reason) {
+    auto fail = [&](int errorNumber) {
         std::error_code ignored;
         fs::remove(unfinished, ignored);
-        throw FileSetReplacementError("Deník výměny souborů " + m_journal + " nelze zapsat: " + reason);
+        throw Failure(errorNumber, m_journal, "Deník výměny souborů " + m_journal + " nelze zapsat");
     };
     {
         std::ofstream out(unfinished, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out)
-            fail(std::strerror(errno));
+            fail(errno);
     }
     if (const auto failed = ToDisk(unfinished))
         fail(*failed);
     std::error_code renamed;
     fs::rename(unfinished, m_journal, renamed);
     if (renamed)
-        fail(renamed.message());
+        fail(renamed.value());
     if (const auto failed = ToDisk(FolderOf(m_journal)))
     {
         // Without its folder on disk the journal may vanish in a power cut, and the set with it half replaced.
@@ -128,7 +136,9 @@ void FileSetReplacement::Carry(const std::vector<Step>& steps, const StepHook& h
         {
             fs::remove(step.to, failed);
             if (failed)
-                throw FileSetReplacementError("Soubor " + step.to + " nelze odstranit: " + failed.message());
+                throw platform::Named<FileSetReplacementError>(
+                    KindOfErrno(failed.value(), ErrorKind::WriteFailed), step.to,
+                    "Soubor " + step.to + " nelze odstranit: " + failed.message());
             if (hook)
                 hook("odstranění", step);
             continue;
@@ -138,16 +148,19 @@ void FileSetReplacement::Carry(const std::vector<Step>& steps, const StepHook& h
             continue;
         fs::rename(step.from, step.to, failed);
         if (failed)
-            throw FileSetReplacementError("Soubor " + step.to + " nelze nahradit: " + failed.message());
+            throw platform::Named<FileSetReplacementError>(KindOfErrno(failed.value(), ErrorKind::WriteFailed), step.to,
+                                                           "Soubor " + step.to +
+                                                               " nelze nahradit: " + failed.message());
         if (hook)
             hook("přesun", step);
     }
     for (const fs::path& folder : folders)
         if (const auto failed = ToDisk(folder))
-            throw FileSetReplacementError("Složku " + folder.string() + " nelze uložit na disk: " + *failed);
+            throw Failure(*failed, folder.string(), "Složku " + folder.string() + " nelze uložit na disk");
     RemoveJournal();
     if (const auto failed = ToDisk(FolderOf(m_journal)))
-        throw FileSetReplacementError("Složku " + FolderOf(m_journal).string() + " nelze uložit na disk: " + *failed);
+        throw Failure(*failed, FolderOf(m_journal).string(),
+                      "Složku " + FolderOf(m_journal).string() + " nelze uložit na disk");
 }
 
 std::optional<std::vector<FileSetReplacement::Step>>

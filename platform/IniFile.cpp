@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -637,7 +638,8 @@ template <typename Change> bool IniFile::Edit(Change change)
 {
     Document();
     if (m_unreadable)
-        throw IniFileError("Unable to write to " + m_fileName);
+        throw platform::Named<IniFileError>(KindOfUnopenable(m_fileName, ErrorKind::ReadFailed), m_fileName,
+                                            "Unable to write to " + m_fileName);
     IniDocument before = m_document;
     const std::uint64_t revision = m_document.Revision();
     const bool answer = change(m_document);
@@ -676,8 +678,9 @@ void IniFile::Save()
         bytes = std::string(kUtf8Bom) + text;
     else
         bytes = codePage == CodePage::Utf8 ? text : FromUtf8(text, codePage);
-    if (WriteFileAtomically(m_fileName, bytes))
-        throw IniFileError("Unable to write to " + m_fileName);
+    if (const std::error_code failed = WriteFileAtomically(m_fileName, bytes))
+        throw platform::Named<IniFileError>(KindOfErrno(failed.value(), ErrorKind::WriteFailed), m_fileName,
+                                            "Unable to write to " + m_fileName + " (" + failed.message() + ")");
     m_fileCodePage = codePage;
     m_fileHasBom = bom;
     m_dirty = false;

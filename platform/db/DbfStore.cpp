@@ -1,5 +1,6 @@
 #include "platform/db/DbfStore.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/Text.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ParadoxStore.h"
@@ -34,9 +35,10 @@ namespace dbf {
 
 namespace {
 
-[[noreturn]] void Corrupt(const std::string& path, const std::string& what)
+[[noreturn]] void Corrupt(const std::string& path, const std::string& what,
+                          platform::ErrorKind kind = platform::ErrorKind::Damaged)
 {
-    throw CorruptTable("Not a valid dBase table (" + what + "): " + path);
+    throw platform::Named<CorruptTable>(kind, path, "Not a valid dBase table (" + what + "): " + path);
 }
 
 std::uint16_t U16(const std::uint8_t* p)
@@ -130,7 +132,7 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
     header.recordSize = U16(p + 10);
     header.languageDriver = p[29];
     if ((header.version & 0x07) < 2 || (header.version & 0x07) > 5)
-        Corrupt(path, "unknown version byte " + std::to_string(header.version));
+        Corrupt(path, "unknown version byte " + std::to_string(header.version), platform::ErrorKind::NotThisFormat);
     if (header.headerSize < 33 || static_cast<std::size_t>(header.headerSize) > file.size())
         Corrupt(path, "header size " + std::to_string(header.headerSize) + " outside the file");
     const platform::CodePage codePage = header.TextCodePage();
@@ -160,7 +162,8 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
     const std::uint64_t end = static_cast<std::uint64_t>(header.headerSize) +
                               static_cast<std::uint64_t>(header.recordCount) * header.recordSize;
     if (end > file.size())
-        Corrupt(path, "the header names " + std::to_string(header.recordCount) + " records, the file is shorter");
+        Corrupt(path, "the header names " + std::to_string(header.recordCount) + " records, the file is shorter",
+                platform::ErrorKind::Truncated);
     return header;
 }
 
@@ -453,14 +456,16 @@ std::string DbfStore::ReadMemo(std::int64_t block) const
     }
     const std::uint64_t start = static_cast<std::uint64_t>(block) * blockSize;
     if (start >= m_memo.size())
-        throw CorruptTable("A memo points past the end of the memo file: " + m_memoPath);
+        throw platform::Named<CorruptTable>(platform::ErrorKind::Damaged, m_memoPath,
+                                            "A memo points past the end of the memo file: " + m_memoPath);
     const std::uint8_t* p = m_memo.data() + start;
     const std::size_t available = m_memo.size() - static_cast<std::size_t>(start);
     if (available >= 8 && p[0] == 0xFF && p[1] == 0xFF && p[2] == 0x08 && p[3] == 0x00)
     {
         const std::uint32_t length = dbf::U32(p + 4);
         if (length < 8 || length - 8 > available - 8)
-            throw CorruptTable("A memo runs past the end of the memo file: " + m_memoPath);
+            throw platform::Named<CorruptTable>(platform::ErrorKind::Damaged, m_memoPath,
+                                                "A memo runs past the end of the memo file: " + m_memoPath);
         return std::string(reinterpret_cast<const char*>(p + 8), length - 8);
     }
     std::size_t n = 0;
@@ -475,7 +480,8 @@ std::int64_t DbfStore::WriteMemo(const std::string& bytes)
     {
         m_memoFd = ::open(m_memoPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (m_memoFd < 0)
-            throw DbError("Cannot write memo file: " + m_memoPath);
+            throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), m_memoPath,
+                                           "Cannot write memo file: " + m_memoPath);
     }
     std::uint8_t head[4] = {};
     std::uint32_t next = 1;
@@ -535,8 +541,10 @@ void DbfStore::EncodeInto(std::uint8_t* record, const std::vector<Value>& values
                     std::snprintf(buffer, sizeof buffer, "%.*f", field.decimals, value.Float());
                 text = buffer;
                 if (text.size() > length)
-                    throw DbError("The value " + text + " does not fit the " + std::to_string(field.length) +
-                                  " characters of field " + field.name + ": " + m_path);
+                    throw platform::Named<DbError>(platform::ErrorKind::WriteFailed, m_path,
+                                                   "The value " + text + " does not fit the " +
+                                                       std::to_string(field.length) + " characters of field " +
+                                                       field.name + ": " + m_path);
                 text.insert(0, length - text.size(), ' ');
             }
             break;
@@ -556,7 +564,8 @@ void DbfStore::EncodeInto(std::uint8_t* record, const std::vector<Value>& values
             if (!value.IsNull() && !value.Text().empty())
             {
                 if (field.length < 10)
-                    throw DbError("Memo fields of this kind cannot be written: " + m_path);
+                    throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_path,
+                                                   "Memo fields of this kind cannot be written: " + m_path);
                 text = std::to_string(WriteMemo(platform::FromUtf8(value.Text(), m_codePage)));
                 text.insert(0, length - std::min(length, text.size()), ' ');
             }
@@ -581,7 +590,9 @@ void DbfStore::WriteAt(int fd, std::uint64_t offset, const void* data, std::size
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw DbError("Cannot write table file: " + path);
+            throw platform::Named<DbError>(n < 0 ? platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed)
+                                                 : platform::ErrorKind::WriteFailed,
+                                           path, "Cannot write table file: " + path);
         done += static_cast<std::size_t>(n);
     }
 }
@@ -668,7 +679,8 @@ void DbfStore::RemoveAll()
     const std::uint8_t end = 0x1A;
     WriteAt(m_fd, static_cast<std::uint64_t>(m_header.headerSize), &end, 1, m_path);
     if (::ftruncate(m_fd, static_cast<off_t>(m_header.headerSize) + 1) != 0)
-        throw DbError("Cannot write table file: " + m_path);
+        throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), m_path,
+                                       "Cannot write table file: " + m_path);
     NotifyReset();
 }
 
@@ -683,7 +695,8 @@ void DbfStore::SyncToDisk()
 void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields)
 {
     if (fields.empty() || fields.size() > 255)
-        throw DbError("A table needs 1 to 255 fields: " + path);
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                       "A table needs 1 to 255 fields: " + path);
     std::vector<std::uint8_t> descriptors;
     int recordSize = 1;
     bool hasMemo = false;
@@ -691,7 +704,8 @@ void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields
     {
         const std::string name = platform::FromUtf8(def.name, platform::CodePage::Windows1250);
         if (name.empty() || name.size() > 10)
-            throw DbError("dBase field names have 1 to 10 characters (\"" + def.name + "\"): " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                           "dBase field names have 1 to 10 characters (\"" + def.name + "\"): " + path);
         char type = 'C';
         int length = def.size;
         int decimals = 0;
@@ -699,7 +713,9 @@ void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields
         {
         case FieldType::ftString:
             if (length < 1 || length > 254)
-                throw DbError("Field " + def.name + " cannot have size " + std::to_string(length) + ": " + path);
+                throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                               "Field " + def.name + " cannot have size " + std::to_string(length) +
+                                                   ": " + path);
             break;
         case FieldType::ftSmallint:
         case FieldType::ftInteger:
@@ -731,10 +747,13 @@ void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields
             hasMemo = true;
             break;
         default:
-            throw DbError("Field " + def.name + " has a type a dBase table cannot store: " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                           "Field " + def.name + " has a type a dBase table cannot store: " + path);
         }
         if (length < 1 || length > 255 || decimals < 0 || decimals >= length)
-            throw DbError("Field " + def.name + " cannot have size " + std::to_string(length) + ": " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                           "Field " + def.name + " cannot have size " + std::to_string(length) + ": " +
+                                               path);
         std::uint8_t descriptor[32] = {};
         std::memcpy(descriptor, name.data(), name.size());
         descriptor[11] = static_cast<std::uint8_t>(type);
@@ -744,7 +763,7 @@ void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields
         recordSize += length;
     }
     if (recordSize > 65535)
-        throw DbError("The record is too long: " + path);
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path, "The record is too long: " + path);
     const int headerSize = 32 + static_cast<int>(descriptors.size()) + 1;
     std::vector<std::uint8_t> file(32, 0);
     const std::time_t now = std::time(nullptr);
@@ -773,7 +792,8 @@ void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields
         if (!error)
             error = out.Commit();
         if (error)
-            throw DbError("Cannot create table file (" + error.message() + "): " + target);
+            throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                           target, "Cannot create table file (" + error.message() + "): " + target);
     };
     const std::string memoPath = CompanionPath(path, ".DBT");
     std::error_code ignored;

@@ -1,5 +1,6 @@
 #include "platform/db/ParadoxFormat.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/db/DbError.h"
 
 #include <bit>
@@ -14,9 +15,10 @@ namespace platform::db::paradox {
 
 namespace {
 
-[[noreturn]] void Corrupt(const std::string& path, const std::string& what)
+[[noreturn]] void Corrupt(const std::string& path, const std::string& what,
+                          platform::ErrorKind kind = platform::ErrorKind::Damaged)
 {
-    throw CorruptTable("Not a valid Paradox table (" + what + "): " + path);
+    throw platform::Named<CorruptTable>(kind, path, "Not a valid Paradox table (" + what + "): " + path);
 }
 
 std::uint64_t ReadBigEndian(const std::uint8_t* p, int bytes)
@@ -239,7 +241,8 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
     const int blockCode = p[kBlockSizeAt];
     header.version = p[kVersionAt];
     if (header.fileType != 0 && header.fileType != 2)
-        Corrupt(path, "it is not a data file, type " + std::to_string(header.fileType));
+        Corrupt(path, "it is not a data file, type " + std::to_string(header.fileType),
+                platform::ErrorKind::NotThisFormat);
     if (blockCode < 1 || blockCode > 32)
         Corrupt(path, "unknown block size " + std::to_string(blockCode));
     header.blockSize = blockCode * 1024;
@@ -321,7 +324,8 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
     const std::uint64_t blocksEnd = static_cast<std::uint64_t>(header.headerSize) +
                                     static_cast<std::uint64_t>(header.fileBlocks) * header.blockSize;
     if (blocksEnd > file.size())
-        Corrupt(path, "the header names " + std::to_string(header.fileBlocks) + " blocks, the file is truncated");
+        Corrupt(path, "the header names " + std::to_string(header.fileBlocks) + " blocks, the file is truncated",
+                platform::ErrorKind::Truncated);
     if (header.recordCount > static_cast<std::int64_t>(header.fileBlocks) * header.RecordsPerBlock())
         Corrupt(path, "the header names " + std::to_string(header.recordCount) + " records, more than its blocks hold");
     if (header.firstBlock > header.fileBlocks || header.lastBlock > header.fileBlocks)
@@ -407,7 +411,9 @@ RawField FromFieldDef(const FieldDef& def, const std::string& path)
     field.name = def.name;
     const auto sized = [&](std::uint8_t type, int size, int min, int max) {
         if (size < min || size > max)
-            throw DbError("Field " + def.name + " cannot have size " + std::to_string(def.size) + ": " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                           "Field " + def.name + " cannot have size " + std::to_string(def.size) +
+                                               ": " + path);
         field.type = type;
         field.sizeByte = static_cast<std::uint8_t>(size);
     };
@@ -466,7 +472,8 @@ RawField FromFieldDef(const FieldDef& def, const std::string& path)
         sized(kBytes, def.size, 1, 255);
         break;
     default:
-        throw DbError("Field " + def.name + " has a type a Paradox table cannot store: " + path);
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                       "Field " + def.name + " has a type a Paradox table cannot store: " + path);
     }
     field.length = field.type == kBcd ? kBcdBytes : field.sizeByte;
     return field;

@@ -1,6 +1,7 @@
 #include "platform/db/ParadoxStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ErrorKind.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PxlibBridge.h"
@@ -109,7 +110,9 @@ std::unique_ptr<ParadoxStore> ParadoxStore::Open(const std::string& path, const 
         store->m_password = session.FindPassword(
             [key](const std::string& password) { return pxlib::PasswordChecksum(password) == key; });
         if (!store->m_password)
-            throw PasswordRequired("Table is protected by a password the session does not know: " + path);
+            throw platform::Named<PasswordRequired>(platform::ErrorKind::NoPermission, path,
+                                                    "Table is protected by a password the session does not know: " +
+                                                        path);
         store->m_key = key;
     }
     store->m_headerBytes.assign(file.begin(), file.begin() + header.headerSize);
@@ -126,7 +129,8 @@ std::unique_ptr<RecordStore> OpenParadoxStore(const std::string& path, const Ses
 void ParadoxStore::Load(const std::vector<std::uint8_t>& file)
 {
     const auto corrupt = [this](const std::string& what) {
-        throw CorruptTable("Not a valid Paradox table (" + what + "): " + m_path);
+        throw platform::Named<CorruptTable>(platform::ErrorKind::Damaged, m_path,
+                                            "Not a valid Paradox table (" + what + "): " + m_path);
     };
     m_fileBlocks = m_header.fileBlocks;
     const int recordSize = m_header.recordSize;
@@ -277,7 +281,8 @@ std::string ParadoxStore::MemoText(const RawField& field, const std::uint8_t* da
     const std::size_t offset = pointer & 0xFFFFFF00u;
     const unsigned index = pointer & 0xFFu;
     const auto bad = [this](const std::string& what) -> std::string {
-        throw CorruptTable("Not a valid memo file (" + what + "): " + m_memoPath);
+        throw platform::Named<CorruptTable>(platform::ErrorKind::Damaged, m_memoPath,
+                                            "Not a valid memo file (" + what + "): " + m_memoPath);
     };
     if (offset == 0 || offset + 3 > m_memo.size())
         return bad("a memo points outside the file");
@@ -423,9 +428,10 @@ void ParadoxStore::EncodeInto(std::vector<std::uint8_t>& raw, const std::vector<
                                           ? platform::FromUtf8(value.Text(), m_codePage)
                                           : value.Text();
             if (bytes.size() > static_cast<std::size_t>(field.length - 10))
-                throw DbError("A text of " + std::to_string(bytes.size()) + " bytes does not fit the " +
-                              std::to_string(field.length - 10) + "-byte memo leader of field " + field.name + ": " +
-                              m_path);
+                throw platform::Named<DbError>(platform::ErrorKind::WriteFailed, m_path,
+                                               "A text of " + std::to_string(bytes.size()) +
+                                                   " bytes does not fit the " + std::to_string(field.length - 10) +
+                                                   "-byte memo leader of field " + field.name + ": " + m_path);
         }
         EncodeField(field, value, raw.data() + m_offsets[i], m_codePage);
     }
@@ -451,7 +457,8 @@ RowId ParadoxStore::InsertRaw(std::vector<std::uint8_t> raw)
         {
             position = LowerBound(raw.data());
             if (KeyExists(raw.data(), position, static_cast<RowId>(-1)))
-                throw KeyViolation("Key violation: " + m_path);
+                throw platform::Named<KeyViolation>(platform::ErrorKind::WriteFailed, m_path,
+                                                    "Key violation: " + m_path);
         }
     }
     const auto row = static_cast<RowId>(m_rows.size());
@@ -475,7 +482,7 @@ void ParadoxStore::Update(RowId row, const std::vector<Value>& values, const std
     {
         const std::size_t position = LowerBound(raw.data());
         if (KeyExists(raw.data(), position, row))
-            throw KeyViolation("Key violation: " + m_path);
+            throw platform::Named<KeyViolation>(platform::ErrorKind::WriteFailed, m_path, "Key violation: " + m_path);
     }
     NotifyUpdating(row);
     if (keyChanged)
@@ -530,7 +537,8 @@ void ParadoxStore::RemoveAll()
     m_indexStale = true;
     WriteHeader();
     if (::ftruncate(m_fd, static_cast<off_t>(m_header.headerSize)) != 0)
-        throw DbError("Cannot write table file: " + m_path);
+        throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), m_path,
+                                       "Cannot write table file: " + m_path);
     NotifyReset();
 }
 
@@ -657,7 +665,8 @@ int ParadoxStore::AllocateBlock()
         return number;
     }
     if (m_fileBlocks >= 0xFFFF)
-        throw DbError("Table is full (65535 blocks): " + m_path);
+        throw platform::Named<DbError>(platform::ErrorKind::WriteFailed, m_path,
+                                       "Table is full (65535 blocks): " + m_path);
     // A block added at the end of the file takes its full size at once (written behind: when the blocks go out).
     if (!m_writeBehind)
     {
@@ -687,7 +696,9 @@ void ParadoxStore::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw DbError("Cannot write table file: " + m_path);
+            throw platform::Named<DbError>(n < 0 ? platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed)
+                                                 : platform::ErrorKind::WriteFailed,
+                                           m_path, "Cannot write table file: " + m_path);
         done += static_cast<std::size_t>(n);
     }
 }
@@ -815,7 +826,8 @@ void ParadoxStore::WritePending()
         struct stat info = {};
         const auto size = static_cast<off_t>(BlockOffset(m_fileBlocks + 1));
         if (::fstat(m_fd, &info) != 0 || (info.st_size < size && ::ftruncate(m_fd, size) != 0))
-            throw DbError("Cannot write table file: " + m_path + ": " + std::strerror(errno));
+            throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), m_path,
+                                           "Cannot write table file: " + m_path + ": " + std::strerror(errno));
         RebuildIndexes();
         for (const int number : dirty)
         {
@@ -872,7 +884,8 @@ void CheckWrittenTableFile(const std::string& written, const std::string& path, 
 {
     const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw DbError("Cannot create table file (" + std::string(std::strerror(errno)) + "): " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), path,
+                                       "Cannot create table file (" + std::string(std::strerror(errno)) + "): " + path);
     bool whole = false;
     try
     {
@@ -887,7 +900,8 @@ void CheckWrittenTableFile(const std::string& written, const std::string& path, 
     ::close(fd);
     if (whole)
         return;
-    throw DbError("Cannot create table file (written short): " + path);
+    throw platform::Named<DbError>(platform::ErrorKind::WriteFailed, path,
+                                   "Cannot create table file (written short): " + path);
 }
 
 /// Whether the disk of the folder holding `path` is full: pxlib does not say why a write fell short, and a full
@@ -904,18 +918,21 @@ bool DiskFullAt(const std::string& path)
 void CreateParadoxTable(const std::string& path, const std::vector<FieldDef>& fields, int keyFieldCount)
 {
     if (fields.empty() || fields.size() > 255)
-        throw DbError("A table needs 1 to 255 fields: " + path);
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                       "A table needs 1 to 255 fields: " + path);
     std::vector<RawField> raw;
     int recordSize = 0;
     for (const FieldDef& def : fields)
     {
         if (def.name.empty() || def.name.size() > 25)
-            throw DbError("Field names have 1 to 25 characters (\"" + def.name + "\"): " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                           "Field names have 1 to 25 characters (\"" + def.name + "\"): " + path);
         raw.push_back(FromFieldDef(def, path));
         recordSize += raw.back().length;
     }
     if (recordSize > 4000)
-        throw DbError("The record of " + std::to_string(recordSize) + " bytes is too long: " + path);
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                       "The record of " + std::to_string(recordSize) + " bytes is too long: " + path);
     // The files are made under temporary names beside the table and renamed into place whole, the index before
     // the data file: a kill or a full disk while creating leaves the table whole or missing (made again by whoever
     // needs it), never a short file that passes for the table and cannot be read.
@@ -946,7 +963,9 @@ void CreateParadoxTable(const std::string& path, const std::vector<FieldDef>& fi
         std::filesystem::remove(stagedData, ignored);
         std::filesystem::remove(stagedIndex, ignored);
         if (full)
-            throw DbError("Cannot create table file (" + std::string(std::strerror(ENOSPC)) + "): " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::NoSpace, path,
+                                           "Cannot create table file (" + std::string(std::strerror(ENOSPC)) +
+                                               "): " + path);
         throw;
     }
     // The table being replaced goes first: its data file beside the new index would not fit it.
@@ -960,13 +979,16 @@ void CreateParadoxTable(const std::string& path, const std::vector<FieldDef>& fi
     if (error)
     {
         std::filesystem::remove(stagedData, ignored);
-        throw DbError("Cannot write the primary index (" + error.message() + "): " + indexPath);
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                       indexPath,
+                                       "Cannot write the primary index (" + error.message() + "): " + indexPath);
     }
     error = platform::CommitTemporary(stagedData, path);
     if (error)
     {
         std::filesystem::remove(indexPath, ignored);
-        throw DbError("Cannot create table file (" + error.message() + "): " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), path,
+                                       "Cannot create table file (" + error.message() + "): " + path);
     }
 }
 

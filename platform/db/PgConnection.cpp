@@ -1,6 +1,7 @@
 #include "platform/db/PgConnection.h"
 
 #include "platform/CancelRequest.h"
+#include "platform/ErrorKind.h"
 #include "platform/db/Session.h"
 
 #include <libpq-fe.h>
@@ -126,9 +127,11 @@ int PgResult::Column(std::string_view field) const
 {
     const int column = FindField(field);
     if (column < 0)
-        throw SqlError("The query has no field " + std::string(field));
+        throw platform::Named<SqlError>(platform::ErrorKind::ProgramFault, {},
+                                        "The query has no field " + std::string(field));
     if (Eof())
-        throw SqlError("The query has no current row to read " + std::string(field) + " from");
+        throw platform::Named<SqlError>(platform::ErrorKind::ProgramFault, {},
+                                        "The query has no current row to read " + std::string(field) + " from");
     return column;
 }
 
@@ -162,7 +165,8 @@ double PgResult::AsFloat(std::string_view field) const
         return 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
-        throw SqlError("The field " + std::string(field) + " holds no number");
+        throw platform::Named<SqlError>(platform::ErrorKind::NotANumber, {},
+                                        "The field " + std::string(field) + " holds no number");
     return value;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/PxlibBridge.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/db/DbError.h"
 
 // The library's header has no C++ linkage block of its own.
@@ -94,9 +95,13 @@ public:
     Document& operator=(const Document&) = delete;
 
     pxdoc_t* Get() const { return m_doc; }
-    [[noreturn]] void Fail(const std::string& what, const std::string& path) const
+    /// Raises the library's failure; the system's error number says why where a read or write of the file failed.
+    [[noreturn]] void Fail(const std::string& what, const std::string& path,
+                           platform::ErrorKind otherwise = platform::ErrorKind::WriteFailed) const
     {
-        throw DbError(what + (m_state.errors.empty() ? "" : " (" + m_state.errors + ")") + ": " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(errno, otherwise), path,
+                                       what + (m_state.errors.empty() ? "" : " (" + m_state.errors + ")") + ": " +
+                                           path);
     }
 
     /// Creates the file through a stream this document owns and closes.
@@ -105,7 +110,9 @@ public:
     {
         FILE* file = std::fopen(path.c_str(), "w+b");
         if (file == nullptr)
-            throw DbError("Cannot create table file (" + std::string(std::strerror(errno)) + "): " + path);
+            throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), path,
+                                           "Cannot create table file (" + std::string(std::strerror(errno)) +
+                                               "): " + path);
         auto* list = static_cast<pxfield_t*>(std::calloc(fields.size() == 0 ? 1 : fields.size(), sizeof(pxfield_t)));
         for (std::size_t i = 0; i < fields.size(); ++i)
         {
@@ -170,9 +177,11 @@ void CreateTableFile(const std::string& path, const std::vector<paradox::RawFiel
                      int codePageNumber, const std::optional<std::string>& password, platform::CodePage codePage,
                      const std::string& tableName)
 {
+    // The library reports no reason; a write it failed leaves the system's, which nothing before may leave stale.
+    errno = 0;
     Document doc;
     if (doc.Get() == nullptr)
-        throw DbError("Cannot create table file: " + path);
+        throw platform::Named<DbError>(platform::ErrorKind::WriteFailed, path, "Cannot create table file: " + path);
     doc.Create(path, fields, keyFieldCount > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB, codePage);
     if (keyFieldCount > 0 && PX_set_value(doc.Get(), "numprimkeys", static_cast<float>(keyFieldCount)) < 0)
         doc.Fail("Cannot set the primary key", path);
@@ -192,12 +201,14 @@ void CreateTableFile(const std::string& path, const std::vector<paradox::RawFiel
 void WritePrimaryIndex(const std::string& dataPath, const std::string& indexPath,
                        const std::vector<paradox::RawField>& keyFields, platform::CodePage codePage)
 {
+    errno = 0;
     Document data;
     if (data.Get() == nullptr || PX_open_file(data.Get(), dataPath.c_str()) < 0)
-        data.Fail("Cannot read table for its primary index", dataPath);
+        data.Fail("Cannot read table for its primary index", dataPath, platform::ErrorKind::ReadFailed);
     Document index;
     if (index.Get() == nullptr)
-        throw DbError("Cannot write primary index: " + indexPath);
+        throw platform::Named<DbError>(platform::ErrorKind::WriteFailed, indexPath,
+                                       "Cannot write primary index: " + indexPath);
     index.Create(indexPath, keyFields, pxfFileTypPrimIndex, codePage);
     if (PX_get_num_records(data.Get()) > 0 && PX_write_primary_index(data.Get(), index.Get()) < 0)
         index.Fail("Cannot write primary index", indexPath);

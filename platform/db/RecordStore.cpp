@@ -1,5 +1,6 @@
 #include "platform/db/RecordStore.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/TextCodec.h"
 #include "platform/db/DbError.h"
 
@@ -92,7 +93,7 @@ void RecordStore::CheckTextsFit(const std::vector<Value>& values, const std::vec
 void RecordStore::RequireWritable() const
 {
     if (!m_writable)
-        throw DbError("Table is read only: " + m_path);
+        throw platform::Named<DbError>(platform::ErrorKind::NoPermission, m_path, "Table is read only: " + m_path);
 }
 
 int CompareValues(const Value& a, const Value& b, Collation collation)

@@ -1,5 +1,7 @@
 #include "platform/db/SqlConnection.h"
 
+#include "platform/ErrorKind.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -22,6 +24,35 @@ int OpenFlags(SqlConnection::Mode mode)
     return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 }
 
+/// The kind of an SQLite result code (its primary code) for the database file at `path`.
+platform::ErrorKind KindOfSqliteCode(int code, const std::string& path)
+{
+    switch (code & 0xFF)
+    {
+    case SQLITE_FULL:
+        return platform::ErrorKind::NoSpace;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return platform::ErrorKind::NoPermission;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return platform::ErrorKind::Busy;
+    case SQLITE_CORRUPT:
+        return platform::ErrorKind::Damaged;
+    case SQLITE_NOTADB:
+        return platform::ErrorKind::NotThisFormat;
+    case SQLITE_CANTOPEN:
+        return platform::KindOfUnopenable(path, platform::ErrorKind::ReadFailed);
+    case SQLITE_IOERR:
+        return platform::ErrorKind::DiskFailure;
+    case SQLITE_NOMEM:
+        return platform::ErrorKind::OutOfMemory;
+    default:
+        return platform::ErrorKind::ProgramFault;
+    }
+}
+
 } // namespace
 
 SqlConnection::SqlConnection(std::string path, Mode mode) : m_path(std::move(path))
@@ -33,7 +64,8 @@ SqlConnection::SqlConnection(std::string path, Mode mode) : m_path(std::move(pat
         const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw SqlError("Cannot open the database " + m_path + ": " + message);
+        throw platform::Named<SqlError>(KindOfSqliteCode(code, m_path), m_path,
+                                        "Cannot open the database " + m_path + ": " + message);
     }
     sqlite3_extended_result_codes(m_db, 1);
 }
@@ -45,7 +77,8 @@ SqlConnection::~SqlConnection()
 
 void SqlConnection::Fail(const std::string& what) const
 {
-    throw SqlError(what + " (" + m_path + "): " + sqlite3_errmsg(m_db));
+    throw platform::Named<SqlError>(KindOfSqliteCode(sqlite3_extended_errcode(m_db), m_path), m_path,
+                                    what + " (" + m_path + "): " + sqlite3_errmsg(m_db));
 }
 
 SqlStatement SqlConnection::Prepare(std::string_view sql)
@@ -55,11 +88,13 @@ SqlStatement SqlConnection::Prepare(std::string_view sql)
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, &tail) != SQLITE_OK)
         Fail("Cannot prepare the statement");
     if (!statement)
-        throw SqlError("The SQL text holds no statement (" + m_path + ")");
+        throw platform::Named<SqlError>(platform::ErrorKind::ProgramFault, m_path,
+                                        "The SQL text holds no statement (" + m_path + ")");
     SqlStatement prepared(*this, statement);
     const std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
     if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos)
-        throw SqlError("The SQL text holds more than one statement (" + m_path + ")");
+        throw platform::Named<SqlError>(platform::ErrorKind::ProgramFault, m_path,
+                                        "The SQL text holds more than one statement (" + m_path + ")");
     return prepared;
 }
 

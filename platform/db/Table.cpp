@@ -1,5 +1,6 @@
 #include "platform/db/Table.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfStore.h"
@@ -173,13 +174,16 @@ Table::~Table()
 void Table::RequireActive() const
 {
     if (m_store == nullptr)
-        throw DbError("Table is not open: " + (m_tableName.empty() ? std::string("(no name)") : FilePath()));
+        throw platform::Named<DbError>(
+            platform::ErrorKind::ProgramFault, m_tableName.empty() ? std::string() : FilePath(),
+            "Table is not open: " + (m_tableName.empty() ? std::string("(no name)") : FilePath()));
 }
 
 void Table::RequireInactive(const char* operation) const
 {
     if (m_store != nullptr)
-        throw TableBusy(std::string("Cannot ") + operation + " an open table: " + FilePath());
+        throw platform::Named<TableBusy>(platform::ErrorKind::ProgramFault, FilePath(),
+                                         std::string("Cannot ") + operation + " an open table: " + FilePath());
 }
 
 void Table::SetDatabaseName(std::string name)
@@ -244,11 +248,12 @@ void Table::Open()
     if (m_store != nullptr)
         return;
     if (m_tableName.empty())
-        throw DbError("Table has no name");
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, std::string(), "Table has no name");
     Fire(m_events.beforeOpen, *this);
     const std::string path = FilePath();
     if (!Exists())
-        throw DbError("Table does not exist: " + path);
+        throw platform::Named<DbError>(platform::KindOfUnopenable(path, platform::ErrorKind::NotFound), path,
+                                       "Table does not exist: " + path);
     RecordStore& store =
         m_session->AcquireStore(path, IsDBase() ? Session::StoreKind::DBase : Session::StoreKind::Paradox, m_exclusive);
     m_store = &store;
@@ -315,7 +320,8 @@ Field& Table::Fields(int index)
 {
     RequireActive();
     if (index < 0 || index >= FieldCount())
-        throw DbError("Field index " + std::to_string(index) + " out of range: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "Field index " + std::to_string(index) + " out of range: " + m_store->Path());
     return m_fields[static_cast<std::size_t>(index)];
 }
 
@@ -330,7 +336,8 @@ Field& Table::FieldByName(std::string_view name)
 {
     if (Field* field = FindField(name))
         return *field;
-    throw DbError("Field '" + std::string(name) + "' not found: " + m_store->Path());
+    throw platform::Named<DbError>(platform::ErrorKind::NotThisFormat, m_store->Path(),
+                                   "Field '" + std::string(name) + "' not found: " + m_store->Path());
 }
 
 const std::vector<FieldDef>& Table::FieldDefs() const
@@ -348,7 +355,8 @@ std::vector<int> Table::ResolveFields(std::string_view names) const
         const auto it =
             std::find_if(defs.begin(), defs.end(), [&](const FieldDef& def) { return SameName(def.name, name); });
         if (it == defs.end())
-            throw DbError("Field '" + name + "' not found: " + m_store->Path());
+            throw platform::Named<DbError>(platform::ErrorKind::NotThisFormat, m_store->Path(),
+                                           "Field '" + name + "' not found: " + m_store->Path());
         result.push_back(static_cast<int>(it - defs.begin()));
     }
     return result;
@@ -366,8 +374,9 @@ Value Table::CoerceValue(int field, const Value& value) const
 {
     const FieldDef& def = m_store->Fields()[static_cast<std::size_t>(field)];
     const auto invalid = [&](const std::string& text) -> Value {
-        throw InvalidValue("'" + text + "' is not a valid value for field " + def.name + ": " + m_store->Path(), def.name,
-                           text);
+        throw platform::Named<InvalidValue>(
+            platform::ErrorKind::NotANumber, m_store->Path(),
+            "'" + text + "' is not a valid value for field " + def.name + ": " + m_store->Path(), def.name, text);
     };
     Value result = value;
     switch (value.GetKind())
@@ -664,9 +673,11 @@ void Table::SetRange(const std::vector<Value>& start, const std::vector<Value>& 
     CheckBrowseMode();
     const std::vector<int>& key = KeyFields();
     if (key.empty())
-        throw DbError("A range needs an index: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "A range needs an index: " + m_store->Path());
     if (start.size() > key.size() || end.size() > key.size())
-        throw DbError("A range names more fields than the index has: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "A range names more fields than the index has: " + m_store->Path());
     m_rangeStart.clear();
     m_rangeEnd.clear();
     for (std::size_t i = 0; i < start.size(); ++i)
@@ -916,7 +927,8 @@ bool Table::FindKey(const std::vector<Value>& key)
     CheckBrowseMode();
     const std::vector<int>& fields = KeyFields();
     if (fields.empty() || key.size() > fields.size() || key.empty())
-        throw DbError("The key does not match the index: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "The key does not match the index: " + m_store->Path());
     std::vector<Value> bound;
     for (std::size_t i = 0; i < key.size(); ++i)
         bound.push_back(CoerceValue(fields[i], key[i]));
@@ -937,7 +949,8 @@ void Table::FindNearest(const std::vector<Value>& key)
     CheckBrowseMode();
     const std::vector<int>& fields = KeyFields();
     if (fields.empty() || key.size() > fields.size() || key.empty())
-        throw DbError("The key does not match the index: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "The key does not match the index: " + m_store->Path());
     std::vector<Value> bound;
     for (std::size_t i = 0; i < key.size(); ++i)
         bound.push_back(CoerceValue(fields[i], key[i]));
@@ -962,7 +975,8 @@ bool Table::Locate(std::string_view fieldNames, const std::vector<Value>& values
     RequireActive();
     const std::vector<int> fields = ResolveFields(fieldNames);
     if (fields.size() != values.size() || fields.empty())
-        throw DbError("Locate needs one value for each field: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "Locate needs one value for each field: " + m_store->Path());
     CheckBrowseMode();
     std::vector<Value> keys;
     std::vector<std::string> texts;
@@ -1032,7 +1046,8 @@ void Table::GotoBookmark(const Bookmark& bookmark)
     RequireActive();
     CheckBrowseMode();
     if (!BookmarkValid(bookmark))
-        throw DbError("Record not found: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "Record not found: " + m_store->Path());
     MoveTo(FindInOrder(bookmark.row));
     m_bof = m_eof = false;
 }
@@ -1067,7 +1082,8 @@ void Table::SetFieldValue(int field, const Value& value)
 {
     RequireActive();
     if (m_state != DataSetState::dsEdit && m_state != DataSetState::dsInsert)
-        throw DbError("Table is not in edit or insert mode: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "Table is not in edit or insert mode: " + m_store->Path());
     m_buffer[static_cast<std::size_t>(field)] = CoerceValue(field, value);
     m_changed[static_cast<std::size_t>(field)] = true;
     m_modified = true;
@@ -1076,7 +1092,8 @@ void Table::SetFieldValue(int field, const Value& value)
 void Table::StartEdit(DataSetState state)
 {
     if (m_readOnly || !m_store->Writable())
-        throw DbError("Table is read only: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::NoPermission, m_store->Path(),
+                                       "Table is read only: " + m_store->Path());
     const std::size_t count = m_store->Fields().size();
     m_buffer.assign(count, Value());
     m_changed.assign(count, false);
@@ -1180,9 +1197,11 @@ void Table::Delete()
     Cancel();
     SyncCursor();
     if (m_current == kNoRow)
-        throw DbError("Cannot delete from an empty table: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, m_store->Path(),
+                                       "Cannot delete from an empty table: " + m_store->Path());
     if (m_readOnly || !m_store->Writable())
-        throw DbError("Table is read only: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::NoPermission, m_store->Path(),
+                                       "Table is read only: " + m_store->Path());
     m_store->Remove(m_current);
     m_cursorValid = false;
     SyncCursor();
@@ -1251,7 +1270,8 @@ void Table::Undelete()
     if (store == nullptr || m_current == kNoRow)
         return;
     if (m_readOnly)
-        throw DbError("Table is read only: " + m_store->Path());
+        throw platform::Named<DbError>(platform::ErrorKind::NoPermission, m_store->Path(),
+                                       "Table is read only: " + m_store->Path());
     store->Undelete(m_current);
 }
 
@@ -1280,18 +1300,22 @@ void Table::CreateTable(const std::vector<FieldDef>& fields, const std::vector<s
     if (IsDBase())
     {
         if (!primaryKey.empty())
-            throw DbError("dBase tables have no primary key: " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                           "dBase tables have no primary key: " + path);
         CreateDbfTable(path, fields);
         return;
     }
     // A Paradox primary key is made of the leading fields, in their order.
     for (std::size_t i = 0; i < primaryKey.size(); ++i)
         if (i >= fields.size() || !SameName(fields[i].name, primaryKey[i]))
-            throw DbError("The primary key must be the leading fields of the table (" + primaryKey[i] + "): " + path);
+            throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                           "The primary key must be the leading fields of the table (" + primaryKey[i] +
+                                               "): " + path);
     for (std::size_t i = 0; i < fields.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (SameName(fields[i].name, fields[j].name))
-                throw DbError("Field " + fields[i].name + " is defined twice: " + path);
+                throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, path,
+                                               "Field " + fields[i].name + " is defined twice: " + path);
     CreateParadoxTable(path, fields, static_cast<int>(primaryKey.size()));
 }
 
@@ -1301,12 +1325,14 @@ void Table::EmptyTable()
     {
         CheckBrowseMode();
         if (m_readOnly)
-            throw DbError("Table is read only: " + m_store->Path());
+            throw platform::Named<DbError>(platform::ErrorKind::NoPermission, m_store->Path(),
+                                           "Table is read only: " + m_store->Path());
         m_store->RemoveAll();
         return;
     }
     if (!Exists())
-        throw DbError("Table does not exist: " + FilePath());
+        throw platform::Named<DbError>(platform::KindOfUnopenable(FilePath(), platform::ErrorKind::NotFound),
+                                       FilePath(), "Table does not exist: " + FilePath());
     RecordStore& store =
         m_session->AcquireStore(FilePath(), IsDBase() ? Session::StoreKind::DBase : Session::StoreKind::Paradox, true);
     try
@@ -1329,7 +1355,8 @@ void Table::DeleteTable()
         throw TableBusy("Tabulka \"" + path + "\" je právě otevřena jinde v programu.");
     std::error_code error;
     if (!fs::remove(path, error))
-        throw DbError("Cannot delete table: " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), path,
+                                       "Cannot delete table: " + path);
     for (const char* extension : IsDBase() ? std::vector<const char*>{".DBT"} : std::vector<const char*>{".PX", ".MB"})
         RemoveQuietly(CompanionPath(path, extension));
 }
@@ -1338,7 +1365,8 @@ void Table::AddFields(const std::vector<FieldDef>& fields)
 {
     RequireInactive("restructure");
     if (!Exists())
-        throw DbError("Table does not exist: " + FilePath());
+        throw platform::Named<DbError>(platform::KindOfUnopenable(FilePath(), platform::ErrorKind::NotFound),
+                                       FilePath(), "Table does not exist: " + FilePath());
     std::vector<FieldDef> defs;
     {
         Table probe(*m_session);
@@ -1353,7 +1381,8 @@ void Table::AddFields(const std::vector<FieldDef>& fields)
     {
         for (const FieldDef& existing : defs)
             if (SameName(existing.name, field.name))
-                throw DbError("Field " + field.name + " exists already: " + FilePath());
+                throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, FilePath(),
+                                               "Field " + field.name + " exists already: " + FilePath());
         defs.push_back(field);
     }
     if (IsDBase())
@@ -1366,7 +1395,8 @@ void Table::WidenField(std::string_view name, int size)
 {
     RequireInactive("restructure");
     if (!Exists())
-        throw DbError("Table does not exist: " + FilePath());
+        throw platform::Named<DbError>(platform::KindOfUnopenable(FilePath(), platform::ErrorKind::NotFound),
+                                       FilePath(), "Table does not exist: " + FilePath());
     std::vector<FieldDef> defs;
     {
         Table probe(*m_session);
@@ -1380,11 +1410,14 @@ void Table::WidenField(std::string_view name, int size)
     const auto it =
         std::find_if(defs.begin(), defs.end(), [&](const FieldDef& def) { return SameName(def.name, name); });
     if (it == defs.end())
-        throw DbError("Field '" + std::string(name) + "' not found: " + FilePath());
+        throw platform::Named<DbError>(platform::ErrorKind::NotThisFormat, FilePath(),
+                                       "Field '" + std::string(name) + "' not found: " + FilePath());
     const bool widenable =
         it->type == FieldType::ftString || (IsDBase() && (IsIntegerType(it->type) || IsFloatType(it->type)));
     if (!widenable || size < it->size)
-        throw DbError("Field " + it->name + " cannot be widened to " + std::to_string(size) + ": " + FilePath());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, FilePath(),
+                                       "Field " + it->name + " cannot be widened to " + std::to_string(size) + ": " +
+                                           FilePath());
     it->size = size;
     if (IsDBase())
         RestructureDBase(defs);
@@ -1468,13 +1501,15 @@ void Table::RestructureParadox(const std::vector<FieldDef>& defs)
     std::error_code error;
     fs::rename(temporary, path, error);
     if (error)
-        throw DbError("Cannot replace table file: " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), path,
+                                       "Cannot replace table file: " + path);
     if (keyed)
         fs::rename(temporaryIndex, indexPath, error);
     else
         RemoveQuietly(temporaryIndex);
     if (error)
-        throw DbError("Cannot replace the primary index: " + indexPath);
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                       indexPath, "Cannot replace the primary index: " + indexPath);
 }
 
 void Table::RestructureDBase(const std::vector<FieldDef>& defs)
@@ -1519,11 +1554,13 @@ void Table::RestructureDBase(const std::vector<FieldDef>& defs)
     std::error_code error;
     fs::rename(temporary, path, error);
     if (error)
-        throw DbError("Cannot replace table file: " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), path,
+                                       "Cannot replace table file: " + path);
     if (fs::exists(temporaryMemo))
         fs::rename(temporaryMemo, CompanionPath(path, ".DBT"), error);
     if (error)
-        throw DbError("Cannot replace the memo file of: " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), path,
+                                       "Cannot replace the memo file of: " + path);
 }
 
 } // namespace platform::db

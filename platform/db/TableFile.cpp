@@ -1,7 +1,8 @@
 #include "platform/db/TableFile.h"
 
-#include "platform/db/DbError.h"
+#include "platform/ErrorKind.h"
 #include "platform/RegularFile.h"
+#include "platform/db/DbError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,7 +24,7 @@ LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
         file.fd = platform::OpenRegularFile(path, O_RDONLY);
     }
     if (file.fd < 0)
-        throw DbError("Cannot open table file: " + path);
+        throw platform::Named<DbError>(platform::KindOfOpenFailure(errno), path, "Cannot open table file: " + path);
     if (::flock(file.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     {
         ::close(file.fd);
@@ -36,7 +37,8 @@ std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
 {
     struct stat info = {};
     if (::fstat(fd, &info) != 0)
-        throw DbError("Cannot read table file: " + path);
+        throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::ReadFailed), path,
+                                       "Cannot read table file: " + path);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < bytes.size())
@@ -44,8 +46,11 @@ std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
         const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
+        // A file that ends before its size said has been cut short while it was read.
         if (n <= 0)
-            throw DbError("Cannot read table file: " + path);
+            throw platform::Named<DbError>(n < 0 ? platform::KindOfErrno(errno, platform::ErrorKind::ReadFailed)
+                                                 : platform::ErrorKind::Truncated,
+                                           path, "Cannot read table file: " + path);
         done += static_cast<std::size_t>(n);
     }
     return bytes;
@@ -55,9 +60,11 @@ std::vector<std::uint8_t> ReadMemoFile(const std::string& path)
 {
     const int fd = platform::OpenRegularFile(path, O_RDONLY);
     if (fd < 0 && errno == EINVAL)
-        throw DbError("The memo file of the table is no regular file: " + path);
+        throw platform::Named<DbError>(platform::ErrorKind::NotRegularFile, path,
+                                       "The memo file of the table is no regular file: " + path);
     if (fd < 0)
-        throw CorruptTable("The memo file of the table is missing: " + path);
+        throw platform::Named<CorruptTable>(platform::ErrorKind::NotFound, path,
+                                            "The memo file of the table is missing: " + path);
     try
     {
         std::vector<std::uint8_t> bytes = ReadWholeFile(fd, path);

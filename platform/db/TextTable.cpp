@@ -1,5 +1,6 @@
 #include "platform/db/TextTable.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/TextCodec.h"
 #include "platform/db/DbError.h"
 
@@ -97,13 +98,15 @@ private:
             }
             return text;
         }
-        throw DbError("A quoted text does not end: " + m_name);
+        throw platform::Named<DbError>(platform::ErrorKind::Damaged, m_name, "A quoted text does not end: " + m_name);
     }
 
     void Push(std::vector<std::string>& fields, std::string field)
     {
         if (fields.size() >= TextTable::kMaxFields)
-            throw DbError("More than " + std::to_string(TextTable::kMaxFields) + " fields in a line: " + m_name);
+            throw platform::Named<DbError>(platform::ErrorKind::Damaged, m_name,
+                                           "More than " + std::to_string(TextTable::kMaxFields) +
+                                               " fields in a line: " + m_name);
         fields.push_back(std::move(field));
     }
 
@@ -124,7 +127,8 @@ TextTable ParseTextTable(std::string_view bytes, const std::string& name)
     while (!splitter.AtEnd() && table.fieldNames.empty())
         table.fieldNames = splitter.NextRecord();
     if (table.fieldNames.empty())
-        throw DbError("The text table has no field names: " + name);
+        throw platform::Named<DbError>(platform::ErrorKind::NotThisFormat, name,
+                                       "The text table has no field names: " + name);
     while (!splitter.AtEnd())
     {
         std::vector<std::string> fields = splitter.NextRecord();
