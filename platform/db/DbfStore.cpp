@@ -266,7 +266,7 @@ DbfStore::~DbfStore()
 std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive)
 {
     const auto [fd, writable] = OpenLockedTableFile(path, exclusive);
-    std::vector<std::uint8_t> file;
+    FileBytes file;
     dbf::Header header;
     try
     {

@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "platform/db/RecordStore.h"
+#include "platform/db/TableFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -111,13 +112,13 @@ private:
 
     dbf::Header m_header;
     platform::CodePage m_codePage;
-    std::vector<std::uint8_t> m_data; ///< the records, one after the other
+    FileBytes m_data; ///< the records, one after the other
     std::size_t m_count = 0;
     int m_fd = -1;
     std::string m_memoPath;
     int m_memoFd = -1;
     mutable bool m_memoLoaded = false;
-    mutable std::vector<std::uint8_t> m_memo;
+    mutable FileBytes m_memo;
 };
 
 std::unique_ptr<RecordStore> OpenDbfStore(const std::string& path, bool exclusive);

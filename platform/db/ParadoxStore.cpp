@@ -87,7 +87,7 @@ ParadoxStore::~ParadoxStore()
 std::unique_ptr<ParadoxStore> ParadoxStore::Open(const std::string& path, const Session& session, bool exclusive)
 {
     const auto [fd, writable] = OpenLockedTableFile(path, exclusive);
-    std::vector<std::uint8_t> file;
+    FileBytes file;
     paradox::Header header;
     try
     {
@@ -126,7 +126,7 @@ std::unique_ptr<RecordStore> OpenParadoxStore(const std::string& path, const Ses
     return ParadoxStore::Open(path, session, exclusive);
 }
 
-void ParadoxStore::Load(const std::vector<std::uint8_t>& file)
+void ParadoxStore::Load(std::span<const std::uint8_t> file)
 {
     const auto corrupt = [this](const std::string& what) {
         throw platform::Named<CorruptTable>(platform::ErrorKind::Damaged, m_path,
@@ -166,8 +166,7 @@ void ParadoxStore::Load(const std::vector<std::uint8_t>& file)
         for (int i = 0; i < count; ++i)
         {
             const auto* record = block.data() + kBlockHeaderSize + static_cast<std::size_t>(i) * recordSize;
-            const auto id = static_cast<RowId>(m_rows.size());
-            m_rows.emplace_back(record, record + recordSize);
+            const RowId id = AddRecord(record);
             m_locations.push_back({number, i});
             entry.rows.push_back(id);
         }
@@ -245,7 +244,7 @@ void ParadoxStore::SetLocations(std::size_t chainIndex, std::size_t fromSlot)
 Value ParadoxStore::Read(RowId row, int field) const
 {
     const RawField& raw = m_header.fields[static_cast<std::size_t>(field)];
-    const std::uint8_t* data = m_rows[row].data() + m_offsets[static_cast<std::size_t>(field)];
+    const std::uint8_t* data = Record(row) + m_offsets[static_cast<std::size_t>(field)];
     if (raw.type == kMemo || raw.type == kFmtMemo || raw.type == kBlob || raw.type == kOle || raw.type == kGraphic)
     {
         const int leader = raw.length - 10;
@@ -337,14 +336,42 @@ int ParadoxStore::CompareWithKey(RowId row, int field, const Value& key) const
     else
         std::memset(small, 0, length);
     EncodeField(raw, key, encoded, m_codePage);
-    return CompareStored(raw, m_rows[row].data() + m_offsets[static_cast<std::size_t>(field)], encoded, m_collation);
+    return CompareStored(raw, Record(row) + m_offsets[static_cast<std::size_t>(field)], encoded, m_collation);
+}
+
+RecordStore::PreparedKey ParadoxStore::PrepareKey(const std::vector<int>& fields,
+                                                   const std::vector<Value>& values) const
+{
+    // Encoded once for the whole search: each step then compares stored bytes only.
+    PreparedKey key = RecordStore::PrepareKey(fields, values);
+    for (std::size_t i = 0; i < key.values.size(); ++i)
+    {
+        const RawField& raw = m_header.fields[static_cast<std::size_t>(key.fields[i])];
+        std::vector<std::uint8_t>& encoded = key.stored.emplace_back(static_cast<std::size_t>(raw.length), 0);
+        EncodeField(raw, key.values[i], encoded.data(), m_codePage);
+    }
+    return key;
+}
+
+int ParadoxStore::CompareWithPrepared(RowId row, const PreparedKey& key) const
+{
+    const std::uint8_t* record = Record(row);
+    for (std::size_t i = 0; i < key.stored.size(); ++i)
+    {
+        const auto field = static_cast<std::size_t>(key.fields[i]);
+        if (const int c = CompareStored(m_header.fields[field], record + m_offsets[field], key.stored[i].data(),
+                                        m_collation);
+            c != 0)
+            return c;
+    }
+    return 0;
 }
 
 int ParadoxStore::CompareRows(RowId a, RowId b, int field) const
 {
     const RawField& raw = m_header.fields[static_cast<std::size_t>(field)];
     const std::size_t offset = static_cast<std::size_t>(m_offsets[static_cast<std::size_t>(field)]);
-    return CompareStored(raw, m_rows[a].data() + offset, m_rows[b].data() + offset, m_collation);
+    return CompareStored(raw, Record(a) + offset, Record(b) + offset, m_collation);
 }
 
 int ParadoxStore::CompareKeys(const std::uint8_t* a, const std::uint8_t* b) const
@@ -366,7 +393,7 @@ std::size_t ParadoxStore::LowerBound(const std::uint8_t* raw) const
     while (low < high)
     {
         const std::size_t middle = low + (high - low) / 2;
-        if (CompareKeys(m_rows[RowAt(middle)].data(), raw) < 0)
+        if (CompareKeys(Record(RowAt(middle)), raw) < 0)
             low = middle + 1;
         else
             high = middle;
@@ -379,7 +406,7 @@ bool ParadoxStore::KeyExists(const std::uint8_t* raw, std::size_t position, RowI
     for (std::size_t p = position; p < m_count; ++p)
     {
         const RowId other = RowAt(p);
-        if (CompareKeys(m_rows[other].data(), raw) != 0)
+        if (CompareKeys(Record(other), raw) != 0)
             return false;
         if (other != except)
             return true;
@@ -387,20 +414,12 @@ bool ParadoxStore::KeyExists(const std::uint8_t* raw, std::size_t position, RowI
     return false;
 }
 
-std::vector<std::uint8_t> ParadoxStore::Encode(const std::vector<Value>& values, const std::vector<bool>* changed,
-                                               const std::vector<std::uint8_t>* base)
-{
-    std::vector<std::uint8_t> raw;
-    EncodeInto(raw, values, changed, base);
-    return raw;
-}
-
 void ParadoxStore::EncodeInto(std::vector<std::uint8_t>& raw, const std::vector<Value>& values,
-                              const std::vector<bool>* changed, const std::vector<std::uint8_t>* base)
+                              const std::vector<bool>* changed, const std::uint8_t* base)
 {
-    // Assigning keeps the buffer's memory: an update encoded into the store's scratch record takes none.
+    // Assigning keeps the buffer's memory: a record encoded into the store's scratch record takes none.
     if (base)
-        raw = *base;
+        raw.assign(base, base + m_header.recordSize);
     else
         raw.assign(static_cast<std::size_t>(m_header.recordSize), 0);
     for (std::size_t i = 0; i < m_header.fields.size() && i < values.size(); ++i)
@@ -441,28 +460,38 @@ RowId ParadoxStore::Insert(const std::vector<Value>& values)
 {
     RequireWritable();
     CheckTextsFit(values, nullptr);
-    return InsertRaw(Encode(values, nullptr, nullptr));
+    EncodeInto(m_scratch, values, nullptr, nullptr);
+    return InsertEncoded(m_scratch.data());
 }
 
-RowId ParadoxStore::InsertRaw(std::vector<std::uint8_t> raw)
+RowId ParadoxStore::AddRecord(const std::uint8_t* raw)
+{
+    const auto row = static_cast<RowId>(m_locations.size());
+    const auto size = static_cast<std::size_t>(m_header.recordSize);
+    if (row / kRowsPerChunk >= m_chunks.size())
+        m_chunks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size * kRowsPerChunk));
+    std::memcpy(Record(row), raw, size);
+    return row;
+}
+
+RowId ParadoxStore::InsertEncoded(const std::uint8_t* raw)
 {
     RequireWritable();
     std::size_t position = m_count;
     if (m_keyFieldCount > 0)
     {
         // Records come mostly in key order: look at the end first.
-        if (m_count == 0 || CompareKeys(m_rows[RowAt(m_count - 1)].data(), raw.data()) < 0)
+        if (m_count == 0 || CompareKeys(Record(RowAt(m_count - 1)), raw) < 0)
             position = m_count;
         else
         {
-            position = LowerBound(raw.data());
-            if (KeyExists(raw.data(), position, static_cast<RowId>(-1)))
+            position = LowerBound(raw);
+            if (KeyExists(raw, position, static_cast<RowId>(-1)))
                 throw platform::Named<KeyViolation>(platform::ErrorKind::WriteFailed, m_path,
                                                     "Key violation: " + m_path);
         }
     }
-    const auto row = static_cast<RowId>(m_rows.size());
-    m_rows.push_back(std::move(raw));
+    const RowId row = AddRecord(raw);
     m_locations.push_back({});
     PlaceAt(position, row);
     ++m_count;
@@ -476,8 +505,8 @@ void ParadoxStore::Update(RowId row, const std::vector<Value>& values, const std
     RequireWritable();
     CheckTextsFit(values, &changed);
     std::vector<std::uint8_t>& raw = m_scratch;
-    EncodeInto(raw, values, &changed, &m_rows[row]);
-    const bool keyChanged = m_keyFieldCount > 0 && CompareKeys(raw.data(), m_rows[row].data()) != 0;
+    EncodeInto(raw, values, &changed, Record(row));
+    const bool keyChanged = m_keyFieldCount > 0 && CompareKeys(raw.data(), Record(row)) != 0;
     if (keyChanged)
     {
         const std::size_t position = LowerBound(raw.data());
@@ -489,14 +518,13 @@ void ParadoxStore::Update(RowId row, const std::vector<Value>& values, const std
     {
         TakeOut(row);
         --m_count;
-        std::swap(m_rows[row], raw);
-        PlaceAt(LowerBound(m_rows[row].data()), row);
+        std::memcpy(Record(row), raw.data(), raw.size());
+        PlaceAt(LowerBound(Record(row)), row);
         ++m_count;
     }
     else
     {
-        // The old record's memory becomes the scratch record of the next update.
-        std::swap(m_rows[row], raw);
+        std::memcpy(Record(row), raw.data(), raw.size());
         RebuildIndexes();
         const Location where = m_locations[row];
         const int chainIndex = m_chainIndexOf[static_cast<std::size_t>(where.block)];
@@ -511,8 +539,6 @@ void ParadoxStore::Remove(RowId row)
     RequireWritable();
     NotifyRemoving(row);
     TakeOut(row);
-    m_rows[row].clear();
-    m_rows[row].shrink_to_fit();
     m_locations[row] = {};
     --m_count;
     WriteHeader();
@@ -522,12 +548,8 @@ void ParadoxStore::RemoveAll()
 {
     RequireWritable();
     // Record identities are not reused, so bookmarks of removed records stay invalid.
-    for (std::size_t row = 0; row < m_rows.size(); ++row)
-    {
-        m_rows[row].clear();
-        m_rows[row].shrink_to_fit();
-        m_locations[row] = {};
-    }
+    for (Location& location : m_locations)
+        location = {};
     m_chain.clear();
     m_free.clear();
     m_freeListWritten = true;
@@ -725,7 +747,7 @@ void ParadoxStore::WriteBlock(std::size_t chainIndex, std::size_t fromSlot)
         WriteU16(bytes.data() + 4, static_cast<std::uint16_t>(lastOffset));
         std::size_t at = kBlockHeaderSize;
         for (std::size_t slot = fromSlot; slot < block.rows.size(); ++slot, at += recordSize)
-            std::memcpy(bytes.data() + at, m_rows[block.rows[slot]].data(), recordSize);
+            std::memcpy(bytes.data() + at, Record(block.rows[slot]), recordSize);
         const std::uint64_t offset = BlockOffset(block.number);
         WriteAt(offset, bytes.data(), kBlockHeaderSize);
         if (bytes.size() > kBlockHeaderSize)
@@ -740,7 +762,7 @@ void ParadoxStore::WriteBlock(std::size_t chainIndex, std::size_t fromSlot)
     std::size_t at = kBlockHeaderSize;
     for (RowId row : block.rows)
     {
-        std::memcpy(bytes.data() + at, m_rows[row].data(), recordSize);
+        std::memcpy(bytes.data() + at, Record(row), recordSize);
         at += recordSize;
     }
     pxlib::EncryptDataBlock(bytes.data(), bytes.size(), m_key, block.number);
@@ -889,7 +911,7 @@ void CheckWrittenTableFile(const std::string& written, const std::string& path, 
     bool whole = false;
     try
     {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(fd, path);
+        const FileBytes bytes = ReadWholeFile(fd, path);
         if (dataFile)
             ParseHeader(bytes, path);
         whole = dataFile || (bytes.size() >= kHeaderSizeAt + 2 && bytes.size() >= ReadU16(bytes.data() + kHeaderSizeAt));

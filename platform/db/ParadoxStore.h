@@ -2,10 +2,12 @@
 
 #include "platform/db/ParadoxFormat.h"
 #include "platform/db/RecordStore.h"
+#include "platform/db/TableFile.h"
 
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,13 @@ public:
     std::size_t Count() const override { return m_count; }
     RowId RowAt(std::size_t position) const override;
     std::size_t PositionOf(RowId row) const override;
-    bool IsLive(RowId row) const override { return row < m_rows.size() && m_locations[row].block != 0; }
+    bool IsLive(RowId row) const override { return row < m_locations.size() && m_locations[row].block != 0; }
 
     Value Read(RowId row, int field) const override;
     int CompareWithKey(RowId row, int field, const Value& key) const override;
     int CompareRows(RowId a, RowId b, int field) const override;
+    PreparedKey PrepareKey(const std::vector<int>& fields, const std::vector<Value>& values) const override;
+    int CompareWithPrepared(RowId row, const PreparedKey& key) const override;
 
     RowId Insert(const std::vector<Value>& values) override;
     void Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed) override;
@@ -49,9 +53,12 @@ public:
     void SetWriteBehind(bool on);
 
     /// The stored bytes of a record (for copying a table into a new structure).
-    const std::vector<std::uint8_t>& RawRecord(RowId row) const { return m_rows[row]; }
+    std::span<const std::uint8_t> RawRecord(RowId row) const
+    {
+        return {Record(row), static_cast<std::size_t>(m_header.recordSize)};
+    }
     /// Adds a record given in stored form, in key order (for copying a table into a new structure).
-    RowId InsertRaw(std::vector<std::uint8_t> raw);
+    RowId InsertRaw(const std::vector<std::uint8_t>& raw) { return InsertEncoded(raw.data()); }
     const paradox::Header& Header() const { return m_header; }
     platform::CodePage TextCodePage() const override { return m_codePage; }
     const std::optional<std::string>& Password() const { return m_password; }
@@ -73,11 +80,19 @@ private:
 
     ParadoxStore(std::string path, std::vector<FieldDef> fields, const paradox::Header& header, bool writable);
 
-    void Load(const std::vector<std::uint8_t>& file);
-    std::vector<std::uint8_t> Encode(const std::vector<Value>& values, const std::vector<bool>* changed,
-                                     const std::vector<std::uint8_t>* base);
+    void Load(std::span<const std::uint8_t> file);
     void EncodeInto(std::vector<std::uint8_t>& raw, const std::vector<Value>& values, const std::vector<bool>* changed,
-                    const std::vector<std::uint8_t>* base);
+                    const std::uint8_t* base);
+    /// Adds a record of the record size in stored form (not one of the store's own) at its key's place.
+    RowId InsertEncoded(const std::uint8_t* raw);
+    /// The stored bytes of a record; they stay where they are while the store is open.
+    std::uint8_t* Record(RowId row) const
+    {
+        return m_chunks[row / kRowsPerChunk].get() +
+               static_cast<std::size_t>(row % kRowsPerChunk) * static_cast<std::size_t>(m_header.recordSize);
+    }
+    /// Room for one more record, at the end of the last chunk; its identity is the number of records made so far.
+    RowId AddRecord(const std::uint8_t* raw);
     int CompareKeys(const std::uint8_t* a, const std::uint8_t* b) const;
     std::size_t LowerBound(const std::uint8_t* raw) const;
     bool KeyExists(const std::uint8_t* raw, std::size_t position, RowId except) const;
@@ -116,8 +131,11 @@ private:
     std::set<int> m_dirtyBlocks;
     bool m_headerDirty = false;
 
-    std::vector<std::vector<std::uint8_t>> m_rows;
-    /// The record an update is encoded into; it swaps places with the record it replaces.
+    /// Records by identity, so many to a chunk: a record made costs no allocation of its own and never moves.
+    /// Identities are not reused, so the bytes of a removed record stay until the store closes.
+    static constexpr RowId kRowsPerChunk = 256;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_chunks;
+    /// The record an insert or update is encoded into before it is copied into its place.
     std::vector<std::uint8_t> m_scratch;
     std::vector<Location> m_locations;
     std::vector<Block> m_chain;
@@ -131,7 +149,7 @@ private:
     mutable bool m_indexesValid = false;
 
     mutable bool m_memoLoaded = false;
-    mutable std::vector<std::uint8_t> m_memo;
+    mutable FileBytes m_memo;
     mutable std::string m_memoPath;
 
     friend std::unique_ptr<RecordStore> OpenParadoxStore(const std::string&, const Session&, bool);

@@ -96,6 +96,25 @@ void RecordStore::RequireWritable() const
         throw platform::Named<DbError>(platform::ErrorKind::NoPermission, m_path, "Table is read only: " + m_path);
 }
 
+RecordStore::PreparedKey RecordStore::PrepareKey(const std::vector<int>& fields, const std::vector<Value>& values) const
+{
+    PreparedKey key;
+    for (std::size_t i = 0; i < values.size() && i < fields.size(); ++i)
+    {
+        key.fields.push_back(fields[i]);
+        key.values.push_back(values[i]);
+    }
+    return key;
+}
+
+int RecordStore::CompareWithPrepared(RowId row, const PreparedKey& key) const
+{
+    for (std::size_t i = 0; i < key.values.size(); ++i)
+        if (const int c = CompareWithKey(row, key.fields[i], key.values[i]); c != 0)
+            return c;
+    return 0;
+}
+
 int CompareValues(const Value& a, const Value& b, Collation collation)
 {
     if (a.IsNull() || b.IsNull())

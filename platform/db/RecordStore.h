@@ -79,6 +79,21 @@ public:
     virtual Value Read(RowId row, int field) const = 0;
     /// Compares a record's field with a key value converted to the field's type.
     virtual int CompareWithKey(RowId row, int field, const Value& key) const = 0;
+
+    /**
+     * Key values for a search that compares many records with them: the fields, the values in the fields'
+     * types, and where the store has one, each value in the form the records hold it, made once for the search.
+     */
+    struct PreparedKey
+    {
+        std::vector<int> fields;
+        std::vector<Value> values;
+        std::vector<std::vector<std::uint8_t>> stored;
+    };
+    /// Makes `values` (one for each of the first fields of `fields`) ready for CompareWithPrepared.
+    virtual PreparedKey PrepareKey(const std::vector<int>& fields, const std::vector<Value>& values) const;
+    /// Compares a record with prepared key values field by field, as CompareWithKey does with each.
+    virtual int CompareWithPrepared(RowId row, const PreparedKey& key) const;
     virtual int CompareRows(RowId a, RowId b, int field) const = 0;
 
     /// Adds a record; a keyed table puts it at its key's place and refuses a key it holds already.

@@ -454,7 +454,8 @@ bool Table::Visible(RowId row) const
 
 int Table::CompareOrder(RowId a, RowId b) const
 {
-    for (int field : m_indexFields)
+    // Without index fields a keyed table is in the order of its primary key, which the file's order should be.
+    for (int field : m_keyFields)
     {
         const int c = m_store->CompareRows(a, b, field);
         if (c != 0)
@@ -474,6 +475,12 @@ std::size_t Table::OrderLowerBound(RowId row) const
 
 std::optional<std::size_t> Table::FindInOrder(RowId row) const
 {
+    // A row appears once in the order: the cursor's last place and the end (where posts in key order go) are
+    // looked at before a search.
+    if (m_position < m_order.size() && m_order[m_position] == row)
+        return m_position;
+    if (!m_order.empty() && m_order.back() == row)
+        return m_order.size() - 1;
     const std::size_t position = OrderLowerBound(row);
     if (position < m_order.size() && m_order[position] == row)
         return position;
@@ -491,8 +498,14 @@ void Table::BuildOrder()
         if (Visible(row))
             m_order.push_back(row);
     }
-    if (!m_indexFields.empty())
-        std::sort(m_order.begin(), m_order.end(), [this](RowId a, RowId b) { return CompareOrder(a, b) < 0; });
+    // A keyed Paradox file holds its records in key order, which an index on its leading key fields keeps: one
+    // pass shows whether the order holds, and only an order that is not the file's, or one the file broke, is sorted.
+    if (!m_keyFields.empty())
+    {
+        const auto before = [this](RowId a, RowId b) { return CompareOrder(a, b) < 0; };
+        if (std::is_sorted_until(m_order.begin(), m_order.end(), before) != m_order.end())
+            std::sort(m_order.begin(), m_order.end(), before);
+    }
     ++m_orderVersion;
     MarkChanged();
     m_cursorValid = false;
@@ -500,10 +513,11 @@ void Table::BuildOrder()
 
 void Table::InsertIntoOrder(RowId row)
 {
-    if (!m_order.empty() && CompareOrder(m_order.back(), row) < 0)
-        m_order.push_back(row);
-    else
-        m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(OrderLowerBound(row)), row);
+    // Rows posted in key order go to the end without a search.
+    const std::size_t position = !m_order.empty() && CompareOrder(m_order.back(), row) < 0 ? m_order.size()
+                                                                                            : OrderLowerBound(row);
+    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(position), row);
+    KeepBoundsOnInsert(position, row);
     ++m_orderVersion;
     MarkChanged();
     m_cursorValid = false;
@@ -511,11 +525,57 @@ void Table::InsertIntoOrder(RowId row)
 
 void Table::RemoveFromOrder(RowId row)
 {
-    if (const auto position = FindInOrder(row))
+    const auto position = FindInOrder(row);
+    if (position)
         m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(*position));
+    KeepBoundsOnRemove(position);
     ++m_orderVersion;
     MarkChanged();
     m_cursorValid = false;
+}
+
+void Table::KeepBoundsOnInsert(std::size_t position, RowId row)
+{
+    // The row lies before the bounds, inside them or after them; only at a bound's own place does its key decide.
+    const std::vector<int>& key = KeyFields();
+    const auto keep = [&](CachedBounds& cache, bool used, const std::vector<Value>& end) {
+        if (!cache.valid || cache.orderVersion != m_orderVersion || !used)
+        {
+            cache.valid = false;
+            return;
+        }
+        if (position < cache.lo || (position == cache.lo && CompareWithBound(row, key, cache.values) < 0))
+        {
+            ++cache.lo;
+            ++cache.hi;
+        }
+        else if (position < cache.hi || (position == cache.hi && CompareWithBound(row, key, end) <= 0))
+            ++cache.hi;
+        cache.orderVersion = m_orderVersion + 1;
+    };
+    keep(m_linkBounds, m_master != nullptr, m_linkBounds.values);
+    keep(m_rangeBounds, m_rangeActive, m_rangeEnd);
+}
+
+void Table::KeepBoundsOnRemove(std::optional<std::size_t> position)
+{
+    const auto keep = [&](CachedBounds& cache) {
+        if (!cache.valid || cache.orderVersion != m_orderVersion)
+        {
+            cache.valid = false;
+            return;
+        }
+        if (position && *position < cache.lo)
+        {
+            --cache.lo;
+            --cache.hi;
+        }
+        else if (position && *position < cache.hi)
+            --cache.hi;
+        cache.orderVersion = m_orderVersion + 1;
+    };
+    keep(m_linkBounds);
+    keep(m_rangeBounds);
 }
 
 void Table::RowInserted(RowId row)
@@ -598,15 +658,17 @@ void Table::UpdateBounds() const
     std::size_t hi = m_order.size();
     const std::vector<int>& key = KeyFields();
     const auto lowerOf = [&](const std::vector<Value>& bound) {
+        const RecordStore::PreparedKey prepared = m_store->PrepareKey(key, bound);
         return static_cast<std::size_t>(
             std::partition_point(m_order.begin(), m_order.end(),
-                                 [&](RowId row) { return CompareWithBound(row, key, bound) < 0; }) -
+                                 [&](RowId row) { return m_store->CompareWithPrepared(row, prepared) < 0; }) -
             m_order.begin());
     };
     const auto upperOf = [&](const std::vector<Value>& bound) {
+        const RecordStore::PreparedKey prepared = m_store->PrepareKey(key, bound);
         return static_cast<std::size_t>(
             std::partition_point(m_order.begin(), m_order.end(),
-                                 [&](RowId row) { return CompareWithBound(row, key, bound) <= 0; }) -
+                                 [&](RowId row) { return m_store->CompareWithPrepared(row, prepared) <= 0; }) -
             m_order.begin());
     };
     // Bounds found for the same order and the same values are taken again.
@@ -934,9 +996,10 @@ bool Table::FindKey(const std::vector<Value>& key)
         bound.push_back(CoerceValue(fields[i], key[i]));
     const auto begin = m_order.begin() + static_cast<std::ptrdiff_t>(Lo());
     const auto end = m_order.begin() + static_cast<std::ptrdiff_t>(Hi());
+    const RecordStore::PreparedKey prepared = m_store->PrepareKey(fields, bound);
     const auto it =
-        std::partition_point(begin, end, [&](RowId row) { return CompareWithBound(row, fields, bound) < 0; });
-    if (it == end || CompareWithBound(*it, fields, bound) != 0)
+        std::partition_point(begin, end, [&](RowId row) { return m_store->CompareWithPrepared(row, prepared) < 0; });
+    if (it == end || m_store->CompareWithPrepared(*it, prepared) != 0)
         return false;
     MoveTo(static_cast<std::size_t>(it - m_order.begin()));
     m_bof = m_eof = false;
@@ -956,8 +1019,9 @@ void Table::FindNearest(const std::vector<Value>& key)
         bound.push_back(CoerceValue(fields[i], key[i]));
     const auto begin = m_order.begin() + static_cast<std::ptrdiff_t>(Lo());
     const auto end = m_order.begin() + static_cast<std::ptrdiff_t>(Hi());
+    const RecordStore::PreparedKey prepared = m_store->PrepareKey(fields, bound);
     const auto it =
-        std::partition_point(begin, end, [&](RowId row) { return CompareWithBound(row, fields, bound) < 0; });
+        std::partition_point(begin, end, [&](RowId row) { return m_store->CompareWithPrepared(row, prepared) < 0; });
     if (begin == end)
     {
         MoveTo(std::nullopt);
@@ -1471,7 +1535,7 @@ void Table::RestructureParadox(const std::vector<FieldDef>& defs)
             const std::unique_ptr<ParadoxStore> fresh = ParadoxStore::Open(temporary, *m_session, true);
             for (std::size_t position = 0; position < old.Count(); ++position)
             {
-                const std::vector<std::uint8_t>& record = old.RawRecord(old.RowAt(position));
+                const std::span<const std::uint8_t> record = old.RawRecord(old.RowAt(position));
                 std::vector<std::uint8_t> copy;
                 for (std::size_t i = 0; i < fields.size(); ++i)
                 {
@@ -1483,7 +1547,7 @@ void Table::RestructureParadox(const std::vector<FieldDef>& defs)
                     std::copy_n(record.begin() + oldOffsets[static_cast<std::size_t>(source[i])], from.length,
                                 copy.begin() + static_cast<std::ptrdiff_t>(start));
                 }
-                fresh->InsertRaw(std::move(copy));
+                fresh->InsertRaw(copy);
             }
             fresh->Flush();
         }

@@ -272,6 +272,10 @@ private:
     void BuildOrder();
     void RemoveFromOrder(RowId row);
     void InsertIntoOrder(RowId row);
+    /// Carry the cached bounds of the link and the range over a row put into the order at `position`, or taken
+    /// out of it, so that a post does not search for them again.
+    void KeepBoundsOnInsert(std::size_t position, RowId row);
+    void KeepBoundsOnRemove(std::optional<std::size_t> position);
     int CompareWithBound(RowId row, const std::vector<int>& fields, const std::vector<Value>& bound) const;
     void UpdateBounds() const;
     std::size_t Lo() const;

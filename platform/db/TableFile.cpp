@@ -33,13 +33,13 @@ LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
     return file;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
+FileBytes ReadWholeFile(int fd, const std::string& path)
 {
     struct stat info = {};
     if (::fstat(fd, &info) != 0)
         throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::ReadFailed), path,
                                        "Cannot read table file: " + path);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    FileBytes bytes(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < bytes.size())
     {
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
     return bytes;
 }
 
-std::vector<std::uint8_t> ReadMemoFile(const std::string& path)
+FileBytes ReadMemoFile(const std::string& path)
 {
     const int fd = platform::OpenRegularFile(path, O_RDONLY);
     if (fd < 0 && errno == EINVAL)
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> ReadMemoFile(const std::string& path)
                                             "The memo file of the table is missing: " + path);
     try
     {
-        std::vector<std::uint8_t> bytes = ReadWholeFile(fd, path);
+        FileBytes bytes = ReadWholeFile(fd, path);
         ::close(fd);
         return bytes;
     }

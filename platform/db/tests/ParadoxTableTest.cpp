@@ -430,6 +430,80 @@ TEST_F(ParadoxTable, SecondaryIndexRangeSeesRecordsPostedThroughAnotherTable)
     EXPECT_EQ(Column(*proposals, "ID"), (std::vector<std::int64_t>{4, 7}));
 }
 
+TEST_F(ParadoxTable, LinkAndRangeBoundsFollowEveryPostEditAndDelete)
+{
+    // Detail rows posted in and out of key order, moved to another master by an edit and deleted, through the
+    // detail itself and through another table of the file; after each change the detail shows the rows of its
+    // master's current record and the range the rows between its bounds, as a model of the file says.
+    auto master = MakeKeyed("ODDELENI", {1, 2, 3, 4, 5});
+    auto file = MakeTable("ETAZ");
+    file->CreateTable({{"ID", FieldType::ftInteger}, {"VAZBA", FieldType::ftInteger}}, {"ID"});
+    file->Open();
+    auto detail = MakeTable("ETAZ");
+    detail->SetIndexFieldNames("VAZBA;ID");
+    detail->Open();
+    detail->SetMasterSource(master.get(), "ID");
+    auto range = MakeTable("ETAZ");
+    range->SetIndexFieldNames("VAZBA;ID");
+    range->Open();
+    range->SetRange({2, 0}, {3, 100000});
+    std::map<int, int> rows; // ID -> VAZBA
+    const auto expected = [&rows](int low, int high) {
+        std::vector<std::pair<int, int>> linked;
+        for (const auto& [id, link] : rows)
+            if (link >= low && link <= high)
+                linked.emplace_back(link, id);
+        std::sort(linked.begin(), linked.end());
+        std::vector<std::int64_t> ids;
+        for (const auto& entry : linked)
+            ids.push_back(entry.second);
+        return ids;
+    };
+    std::mt19937 random(5);
+    int nextId = 1000;
+    for (int step = 0; step < 1500; ++step)
+    {
+        SCOPED_TRACE(step);
+        const int link = 1 + static_cast<int>(random() % 5);
+        ASSERT_TRUE(master->FindKey({link}));
+        const unsigned action = random() % 6;
+        if (action <= 2 || rows.empty())
+        {
+            // Mostly growing ids (as a save numbers its rows), now and then one below them all.
+            const int id = action == 2 ? static_cast<int>(random() % 1000) : nextId++;
+            if (rows.contains(id))
+                continue;
+            Table& through = action == 1 ? *file : *detail;
+            through.Append();
+            through.FieldByName("ID").SetAsInteger(id);
+            through.FieldByName("VAZBA").SetAsInteger(link);
+            through.Post();
+            rows[id] = link;
+        }
+        else
+        {
+            auto chosen = rows.begin();
+            std::advance(chosen, static_cast<long>(random() % rows.size()));
+            ASSERT_TRUE(file->FindKey({chosen->first}));
+            if (action == 3)
+            {
+                file->Delete();
+                rows.erase(chosen);
+            }
+            else
+            {
+                file->Edit();
+                file->FieldByName("VAZBA").SetAsInteger(link);
+                file->Post();
+                chosen->second = link;
+            }
+        }
+        ASSERT_EQ(Column(*detail, "ID"), expected(link, link));
+        ASSERT_EQ(detail->RecordCount(), static_cast<int>(expected(link, link).size()));
+        ASSERT_EQ(Column(*range, "ID"), expected(2, 3));
+    }
+}
+
 TEST_F(ParadoxTable, BookmarksAndSequentialSearch)
 {
     auto table = MakeKeyed("Hledej", {10, 20, 30});
@@ -837,6 +911,96 @@ TEST_F(ParadoxTable, BrokenFilesGiveAClearErrorNamingTheFile)
         EXPECT_FALSE(table->Active());
         EXPECT_FALSE(m_session.IsOpen(m_folder.File(name)));
     }
+}
+
+/// Tables whose records another program stored out of key order: opening uses the stored order only where it holds.
+class StoredOrderUsed : public ParadoxTable
+{
+protected:
+    /// The file of a keyed table of the ids 0 .. count - 1, with `arrange` applied to the bytes of its blocks
+    /// (the header's first block, the block after it); answers the table's name.
+    std::string Stored(const std::string& name, int count,
+                       const std::function<void(std::vector<unsigned char>&, std::size_t, std::size_t)>& arrange)
+    {
+        std::vector<int> ids(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            ids[static_cast<std::size_t>(i)] = i;
+        MakeKeyed(name, ids)->Close();
+        std::vector<unsigned char> bytes = dbtest::ReadBytes(m_folder.File(name + ".DB"));
+        const std::size_t headerSize = bytes[2] | (bytes[3] << 8);
+        const std::size_t blockSize = bytes[5] * 1024u;
+        const auto blockAt = [&](std::size_t number) { return headerSize + (number - 1) * blockSize; };
+        const std::size_t first = blockAt(bytes[0x0E] | (bytes[0x0F] << 8));
+        const std::size_t second = blockAt(bytes[first] | (bytes[first + 1] << 8));
+        arrange(bytes, first, second);
+        dbtest::WriteBytes(m_folder.File(name + ".DB"), bytes);
+        return name;
+    }
+
+    /// Swaps two records of a block file (records of ID long + NAZEV alpha 20 after a 6-byte block header).
+    static void SwapRecords(std::vector<unsigned char>& bytes, std::size_t blockA, int slotA, std::size_t blockB,
+                            int slotB)
+    {
+        constexpr std::size_t kRecord = 24;
+        auto* a = bytes.data() + blockA + 6 + static_cast<std::size_t>(slotA) * kRecord;
+        auto* b = bytes.data() + blockB + 6 + static_cast<std::size_t>(slotB) * kRecord;
+        std::swap_ranges(a, a + kRecord, b);
+    }
+};
+
+TEST_F(StoredOrderUsed, RecordsStoredOutOfKeyOrderAreReadInKeyOrder)
+{
+    using Bytes = std::vector<unsigned char>;
+    struct Row
+    {
+        const char* name;
+        std::function<void(Bytes&, std::size_t, std::size_t)> arrange;
+    };
+    const Row rows[] = {
+        {"in_key_order", [](Bytes&, std::size_t, std::size_t) {}},
+        {"swapped_in_a_block", [](Bytes& b, std::size_t first, std::size_t) { SwapRecords(b, first, 0, first, 2); }},
+        {"swapped_across_blocks", [](Bytes& b, std::size_t first, std::size_t second) { SwapRecords(b, first, 1, second, 3); }},
+        {"last_two_swapped", [](Bytes& b, std::size_t, std::size_t second) { SwapRecords(b, second, 0, second, 1); }},
+    };
+    std::vector<std::int64_t> expected(400);
+    for (int i = 0; i < 400; ++i)
+        expected[static_cast<std::size_t>(i)] = i;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto table = MakeTable(Stored(std::string("Poradi_") + row.name, 400, row.arrange));
+        table->Open();
+        EXPECT_EQ(Column(*table, "ID"), expected);
+        // Searches and ranges take the key order for granted: a record moved by the other program is found.
+        for (const int id : {0, 1, 2, 150, 399})
+        {
+            ASSERT_TRUE(table->FindKey({id})) << id;
+            EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "řádek " + std::to_string(id));
+        }
+        table->SetRange({1}, {3});
+        EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{1, 2, 3}));
+        table->CancelRange();
+        // A post goes to its key's place in the order the table shows.
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(1000);
+        table->Post();
+        table->Last();
+        EXPECT_EQ(table->FieldByName("ID").AsInteger(), 1000);
+    }
+}
+
+TEST_F(StoredOrderUsed, AnIndexOnAnotherFieldIsSortedAndTiesKeepTheStoredOrder)
+{
+    auto table = MakeTable(Stored("Nazvy", 12, [](std::vector<unsigned char>&, std::size_t, std::size_t) {}));
+    table->Open();
+    table->Edit();
+    table->FieldByName("NAZEV").SetAsString("řádek 5"); // ID 0 gets the name of ID 5
+    table->Post();
+    table->Close();
+    table->SetIndexFieldNames("NAZEV");
+    table->Open();
+    // Texts in the table's collation; the two of one name in the order the file holds them (by key here).
+    EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{1, 10, 11, 2, 3, 4, 0, 5, 6, 7, 8, 9}));
 }
 
 TEST(DataSettings, TableSetPasswordsAreSettingsWithTheirDefaults)
