@@ -659,6 +659,55 @@ TEST_F(TLHC_XMLLoader, EachCompartmentIsSavedWhenTheNextBeginsAndTheSetShowsTheW
     EXPECT_EQ(SavedCompartments(), (std::vector<int>{1, 2}));
 }
 
+using XmlIntoSetKeyOrder = ReaderFixture;
+
+TEST_F(XmlIntoSetKeyOrder, UnitsInTheFilesOrderLandUnderTheirOwnParents)
+{
+    // Compartments, sub-compartments, stands, groups and storeys in an order other than their numbers', some of
+    // them repeated in a later compartment: each row lands under its own parent, and the set's tables, walked as the
+    // data module walks them, give back the file's tree.
+    const std::string xml =
+        "<DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les\">"
+        "<ODD ODD=\"3\"><DIL DIL=\"b\"><POR POR=\"2\"><PSK PSK=\"2\"><ETZ ETAZ=\"2\" VEK=\"20\"/>"
+        "<ETZ ETAZ=\"1\" VEK=\"80\"/></PSK><PSK PSK=\"1\"/></POR><POR POR=\"1\"><PSK PSK=\"1\"/></POR></DIL>"
+        "<DIL DIL=\"a\"><POR POR=\"1\"/></DIL></ODD>"
+        "<ODD ODD=\"1\"><DIL DIL=\"c\"><POR POR=\"3\"><PSK PSK=\"4\"><ETZ ETAZ=\"1\" VEK=\"40\"/></PSK></POR>"
+        "</DIL></ODD>"
+        "<ODD ODD=\"2\"><DIL DIL=\"b\"><POR POR=\"2\"><PSK PSK=\"1\"/></POR></DIL></ODD>"
+        "</LHC></DATAISLH>";
+    reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
+    ASSERT_NE(reader->GetLesniCelek(), nullptr) << ::testing::PrintToString(notifier->Texts());
+    Read(xml);
+    reader->SetUkonciLesniCelek(true);
+    reader.reset();
+
+    forest_sources::TOvr98 module(EmptySet().Umisteni());
+    module.FormCreate();
+    std::vector<std::string> tree;
+    for (module.TB_ODD.First(); !module.TB_ODD.Eof(); module.TB_ODD.Next())
+        for (module.TB_DL.First(); !module.TB_DL.Eof(); module.TB_DL.Next())
+            for (module.TB_Porost.First(); !module.TB_Porost.Eof(); module.TB_Porost.Next())
+            {
+                const std::string stand = module.TB_ODD.FieldByName("ODD").AsString() +
+                                          module.TB_DL.FieldByName("DIL").AsString() +
+                                          module.TB_Porost.FieldByName("POR").AsString();
+                tree.push_back(stand);
+                for (module.TB_SK.First(); !module.TB_SK.Eof(); module.TB_SK.Next())
+                {
+                    const auto number = [](platform::db::Table& table, const char* field) {
+                        return std::to_string(table.FieldByName(field).AsInteger());
+                    };
+                    std::string group = stand + "/" + number(module.TB_SK, "PSK") + ":";
+                    for (module.TB_ETAZ.First(); !module.TB_ETAZ.Eof(); module.TB_ETAZ.Next())
+                        group += number(module.TB_ETAZ, "ETAZ") + "=" + number(module.TB_ETAZ, "VEK") + ";";
+                    tree.push_back(group);
+                }
+            }
+    // Rows under one parent in the order they were saved, which is the file's.
+    EXPECT_EQ(tree, (std::vector<std::string>{"3b2", "3b2/2:2=20;1=80;", "3b2/1:", "3b1", "3b1/1:", "3a1", "1c3",
+                                              "1c3/4:1=40;", "2b2", "2b2/1:"}));
+}
+
 TEST_F(TLHC_XMLLoader, AReaderFreedWithAPreparedUnitFinishesIt)
 {
     reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
