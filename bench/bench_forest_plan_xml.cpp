@@ -8,6 +8,7 @@
 // rows per second and the ratio.
 
 #include "bench/PeerRatio.h"
+#include "bench/Rur98SqlitePeer.h"
 #include "dunel/TDunelElement.h"
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/ForestPlanRules.h"
@@ -21,6 +22,7 @@
 #include "space/TPolyElement.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
+#include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
@@ -34,6 +36,10 @@ namespace {
 using namespace forestplan_tests;
 
 constexpr const char* kDtd = QUORDA_FOREST_PLAN_DTD;
+/// Reading the XML into a Rur98 set beside its floor: libxml2's SAX of the same file and SQLite writing the rows
+/// the import wrote, in one transaction.
+const char* const kIntoSetCase = "forest-plan XML into a Rur98 set";
+constexpr double kIntoSetGoal = 3.0;
 
 /** The generated unit, its sources and a scratch folder, made once for the program. */
 struct Workspace
@@ -399,9 +405,66 @@ void BM_TLHC_XMLLoader_ImportIntoRur98Set(benchmark::State& state)
     const double perIteration =
         static_cast<double>(rows) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["rows"] = perIteration;
+    bench::PeerRatios::Instance().Ours(kIntoSetCase, state, time, kIntoSetGoal);
     bench::PeerRatios::Instance().Note("forest-plan XML import",
                                        "import: " + std::to_string(bytes / 1e6 / (time / 1e9)) + " MB/s, " +
                                            std::to_string(perIteration / (time / 1e9)) + " rows/s");
+}
+
+/// The set the import wrote, imported once when no benchmark before has done it.
+const testsupport::Rur98SetBuilder& ImportedSet(Workspace& files)
+{
+    static std::unique_ptr<testsupport::Rur98SetBuilder> imported;
+    if (!imported)
+    {
+        const std::filesystem::path folder = files.folder / "rur-floor";
+        imported = std::make_unique<testsupport::Rur98SetBuilder>(folder.string());
+        imported->Write();
+        auto reader = kernel::MakeElement<TLHC_XMLLoader>();
+        reader->SetProgramFolder(imported->Program());
+        reader->SetPripravLesniCelekZAdresare(imported->Data());
+        reader->SetFileName(WrittenFile(files));
+        reader->DoIt();
+        reader->SetUkonciLesniCelek(true);
+    }
+    return *imported;
+}
+
+/// What the import's own work costs with libraries built for it: libxml2's SAX reading every element and attribute
+/// of the file, and SQLite writing the rows the import wrote (decoded by pxlib before the clock starts).
+void BM_LibXml2Sax_SqliteRows_Floor(benchmark::State& state)
+{
+    Workspace& files = Files();
+    const std::string path = WrittenFile(files);
+    const std::vector<bench::DecodedTable> tables = bench::DecodeTables(ImportedSet(files));
+    std::size_t values = 0;
+    int round = 0;
+    double total = 0;
+    for (auto _ : state)
+    {
+        const std::string file = files.Path("floor" + std::to_string(round++) + ".db");
+        const double start = bench::ThreadNanoseconds();
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int,
+                                    const xmlChar**, int count, int, const xmlChar** attributes) {
+            // Each attribute: local name, prefix, URI, value start, value end.
+            for (int i = 0; i < count; ++i)
+                *static_cast<std::size_t*>(context) += static_cast<std::size_t>(attributes[i * 5 + 4] -
+                                                                                attributes[i * 5 + 3]);
+        };
+        const bool parsed = xmlSAXUserParseFile(&handler, &values, path.c_str()) == 0;
+        const int written = bench::WriteIntoSqlite(tables, file);
+        total += bench::ThreadNanoseconds() - start;
+        std::filesystem::remove(file);
+        if (!parsed || written <= 0)
+        {
+            state.SkipWithError("the floor did not read the file or write the rows");
+            return;
+        }
+    }
+    benchmark::DoNotOptimize(values);
+    bench::PeerRatios::Instance().Peer(kIntoSetCase, state, total / static_cast<double>(state.iterations()));
 }
 
 void BM_LibXml2_TextWriter_ForestPlan(benchmark::State& state)
@@ -418,6 +481,7 @@ BENCHMARK(BM_TExportLHCtoXML_Write)->Unit(benchmark::kMillisecond)->Iterations(2
 BENCHMARK(BM_TLHC_XMLLoader_Read)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LibXml2_TextReader_ForestPlan)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TLHC_XMLLoader_ImportIntoRur98Set)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibXml2Sax_SqliteRows_Floor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibXml2_TextWriter_ForestPlan)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)

@@ -1,6 +1,6 @@
 // The forester's whole road in the release program, as the README's first hour walks it: the built `quorda`
 // started without a window system on a root whose forest unit and stand map the demo's own generator made at
-// 3,000, 6,000 and 12,000 stand groups, driven by a start script through the shipped task scripts: open the unit,
+// 3,000, 6,000, 12,000 and 24,000 stand groups, driven by a start script through the shipped task scripts: open the unit,
 // build the stand map, check lines against areas, export the forest-plan XML, read it into an empty Rur98 set,
 // read it into the project, save and quit.
 //
@@ -8,7 +8,8 @@
 // the benchmark reads the program's processor time (/proc/<pid>/stat) as each line arrives, and its whole time when
 // it ends, so each step's time is the processor time the program spent between two boxes. The sizes run
 // interleaved, 3 times (WHOLE_ROAD_ROUNDS sets how many), and each step prints the median of its rounds and its
-// growth per doubling of the unit beside the goal of 2.1 (near-linear).
+// growth per doubling of the unit beside the goal of 2.1 (near-linear). A growth over its goal ends the benchmark
+// with status 1, as a failed step does: a road that grows faster than the unit is a fault a forester meets.
 //
 // Every step's own result is checked, not only that the road went on: the unit opened, the map built, the check of
 // lines and areas ran, the export answered 0, the reading into the Rur98 set answered 0 after the set was written,
@@ -45,9 +46,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kGrowthGoal = 2.1;
-/// Twenty stand groups per compartment keep the largest unit's compartment numbers within three digits.
-constexpr int kGroupsPerCompartment = 20;
-const std::array<int, 3> kSizes = {3000, 6000, 12000};
+/// Thirty stand groups per compartment keep the largest unit's compartment numbers within three digits (800).
+constexpr int kGroupsPerCompartment = 30;
+const std::array<int, 4> kSizes = {3000, 6000, 12000, 24000};
 /// The steps in road order; "start" is the program's start with the project open, "save" the save and the quit.
 const std::vector<std::string> kSteps = {"start", "open", "standmap", "checks", "xml_export", "xml_rur98",
                                          "xml_project", "save"};
@@ -397,7 +398,7 @@ void BM_WholeRoad(benchmark::State& state)
 }
 
 /// Each step's median at every size and its growth per doubling beside the goal.
-/// False when the road failed; nothing is printed when no benchmark of it ran.
+/// False when the road failed or a step grew faster than its goal; nothing is printed when no benchmark of it ran.
 bool PrintGrowth()
 {
     if (!g_measured)
@@ -421,6 +422,7 @@ bool PrintGrowth()
         }
         std::printf("%s\n", line.c_str());
     }
+    int missed = 0;
     for (const std::string& step : kSteps)
         for (std::size_t i = 1; i < sizes.size(); ++i)
         {
@@ -428,15 +430,19 @@ bool PrintGrowth()
             const double after = Median(measured.seconds.at(sizes[i]).at(step));
             const double doublings = std::log2(static_cast<double>(sizes[i]) / sizes[i - 1]);
             const double growth = before > 0 ? std::pow(after / before, 1.0 / doublings) : 0.0;
-            std::printf("growth whole road %s %d -> %d: %.2f per doubling (goal <= %.1f)\n", step.c_str(),
-                        sizes[i - 1], sizes[i], growth, kGrowthGoal);
+            const bool met = growth <= kGrowthGoal;
+            missed += met ? 0 : 1;
+            std::printf("growth whole road %s %d -> %d: %.2f per doubling (goal <= %.1f)%s\n", step.c_str(),
+                        sizes[i - 1], sizes[i], growth, kGrowthGoal, met ? "" : " MISSED");
         }
-    return measured.failures.empty();
+    if (missed > 0)
+        std::printf("whole road: %d growth rows over their goal\n", missed);
+    return measured.failures.empty() && missed == 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_WholeRoad)->Arg(3000)->Arg(6000)->Arg(12000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeRoad)->Arg(3000)->Arg(6000)->Arg(12000)->Arg(24000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
