@@ -2,9 +2,9 @@
 // window system, with a start script that opens the demo project and then, 40 times in one run, walks the user's whole
 // Kontroly road: the stand map built with the shipped tools into layers of the script's own outside the project's
 // data and freed, the project's stand map built (Lesní mapa → Porostní mapa), every one of the 21 checks and repairs
-// of Kontroly run on it (each must run), the errors shown as Kontroly → Seznam chyb shows them, a zoom in and out and
-// a redraw. After each round the script shows a box, and the benchmark reads the program's resident memory (VmRSS of
-// /proc/<pid>/status) when the box's line reaches standard error.
+// of Kontroly run on it (each must run), the errors shown as Kontroly → Seznam chyb and Kontroly → Chyby show them, a
+// zoom in and out and a redraw. After each round the script shows a box, and the benchmark reads the program's resident
+// memory (VmRSS of /proc/<pid>/status) when the box's line reaches standard error.
 //
 // What a round keeps is the growth per round after the first rounds (which fill caches, the script's libraries and
 // the allocator's pools): the slope of the resident memory over the later rounds. Goal: at most 0.5 MB a round.
@@ -111,7 +111,7 @@ end
 
 /// One round of the user's whole Kontroly road: the stand map outside the data built and freed, the project's stand
 /// map built, every check and repair Kontroly offers (each must run: a check that cannot run ends the session), the
-/// error list shown as Seznam chyb shows it, a zoom and a redraw.
+/// error list shown as Seznam chyb and Chyby show it, a zoom and a redraw.
 const char* const kRound = R"(
 PorostniMapaMimoData()
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Porostni_Mapa.zarvo"
@@ -144,6 +144,7 @@ probehla("Páry spojek", lesnik.KontrolaParuSpojek(plochy, "1"))
 probehla("Překryvy ploch", lesnik.KontrolaPrekryvuPloch(plochy))
 probehla("Parcely ve skupinách", lesnik.KontrolaParcel(plochy))
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Seznam_Chyb.zarvo"
+MainTool.ExecuteScript = "Ryx\\Ulohy\\Zobrazit_Chyby.zarvo"
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Priblizit.zarvo"
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Oddalit.zarvo"
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Prekreslit.zarvo"

@@ -157,6 +157,18 @@ void TMainTool::EditProperties(TElement* element)
     const kernel::ElementClass* editorClass = GetMevraClass(kPropertyEditorClass);
     if (!editorClass || !editorClass->InheritsFrom(TTool::StaticClass()))
         return; // a program built without the property editor
+    // One editor for an element: asked again (Kontroly → Chyby after each round of checks), the open one is filled
+    // anew and shown instead of another editor piling up beside it.
+    TEntity* tools = GetTools();
+    for (int i = 0; element && tools && i < tools->ElementsCount(); ++i)
+    {
+        auto* open = dynamic_cast<TTool*>(tools->Get(i));
+        if (open && open->InheritsFrom(*editorClass) && open->GetInput() == element)
+        {
+            open->DoIt();
+            return;
+        }
+    }
     RunSubTool(*this, static_cast<TTool*>(editorClass->CreateInstance()), element);
 }
 

@@ -1,5 +1,6 @@
-// A long session in the program: Lesní mapa → Porostní mapa (each build replacing the one before) and every check
-// of the stand map run, round after round, and the map window redrawn again and again. What the session keeps is
+// A long session in the program: Lesní mapa → Porostní mapa (each build replacing the one before), every check
+// of the stand map run and what they found shown (Kontroly → Chyby), round after round, and the map window redrawn
+// again and again. What the session keeps is
 // counted (live elements, the checks' error elements, the forms kept for the application) and is the same after a
 // few rounds as after many more, so the program does not grow with its use; Grafika a TAX gives its result every
 // round.
@@ -79,6 +80,7 @@ protected:
         check("Body ploch", "Porostni_skupiny", {});
         check("Překryvy", "Porostni_linie", {"0.01"});
         check("Přiblížení linií", "Porostni_linie", {"0.5"});
+        program->Run("Kontroly", "Chyby");
         program->answers.Then(app_tests::ChooseFolder(scene.root + "Data/FST"));
         program->Run("Kontroly", "Grafika a TAX");
         EXPECT_EQ(program->tool->GetText().rfind("Soulad mapy a dat ", 0), 0u)
