@@ -17,6 +17,8 @@
 #include "layers/TShapeFileImport.h"
 #include "outside/interpret/TInterpretLayer.h"
 #include "outside/raster/RasterSwitches.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "space/TGeometryElementCollection.h"
 
@@ -276,7 +278,7 @@ TGeometryElementCollection* TModelByScriptCreator::ReadShapeFileLayer(const std:
     }
     catch (const std::exception& error)
     {
-        ReportProtocol(error.what());
+        RefuseFile(path, error.what());
         return nullptr;
     }
     TGeometryElementCollection* collection = nullptr;
@@ -315,11 +317,21 @@ TElement* TModelByScriptCreator::ReadTable(const std::string& path)
     }
     catch (const std::exception& error)
     {
-        ReportProtocol(error.what());
+        RefuseFile(path, error.what());
         kernel::Free(table);
         return nullptr;
     }
     return table;
+}
+
+void TModelByScriptCreator::RefuseFile(const std::string& path, const std::string& why)
+{
+    // Said in the protocol only, a file that gave nothing would leave the task's line reading as a whole import
+    // of the others.
+    ReportProtocol(why);
+    platform::Notify().ShowError(why + ". Vrstva " + path + " nebyla načtena.");
+    m_notes += (m_notes.empty() ? "" : "; ") + ("soubor " + kernel::ExtractFileName(path) + " nenačten");
+    SetError(kLayerNotReadWhole);
 }
 
 TElement* TModelByScriptCreator::ReadFile(const std::string& path)

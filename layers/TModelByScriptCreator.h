@@ -30,7 +30,9 @@ class TRectEntity;
  * Model scripts are data: their "@" lines set only stored published properties of what a layer yields, under the
  * model loader's rule (kernel::ScopedModelLoad), references only through checked handles; a line that names such a
  * property and is refused gives a protocol line, a name nothing publishes is ignored. A reader that cannot read
- * its file reports that itself and the layer yields nothing.
+ * its file reports that itself and the layer yields nothing; a shapefile or table that cannot be opened at all (its
+ * files disagree, it is too short) is refused by name in an error box, named in `Notes` and answers
+ * kLayerNotReadWhole.
  *
  * A shapefile or block reader that read its layer only in part (a record past the end, a coordinate system or a
  * condition it refused) has said so in its own box: the model keeps what it read and the other layers, and
@@ -104,6 +106,8 @@ private:
     /// Writes the property list's items by name onto what a layer yielded (see the class comment).
     void ApplyProperties(TElement& target, const TPropertyList& properties);
     void ReportProtocol(const std::string& text);
+    /// A file its reader could not open: protocol, an error box naming it, a note for the status line, Error.
+    void RefuseFile(const std::string& path, const std::string& why);
 
     double m_minX = 0.0;
     double m_minY = 0.0;

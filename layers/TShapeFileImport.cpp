@@ -17,6 +17,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/db/Table.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
@@ -25,6 +26,7 @@
 #include "space/TRegister.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -134,6 +136,21 @@ bool Wgs84ToMap(double longitude, double latitude, double& x, double& y)
     y = -point.Y;
     return true;
 }
+
+#ifdef QUORDA_TEST_SWITCHES
+/// A test build's planted loss: QUORDA_TEST_DROP_RECORD="name.shp:N" drops record N of every file of that name
+/// without a word, as a faulty reader would; the format sweep must find it.
+bool DroppedForTests(const std::string& fileName, std::int32_t recNo)
+{
+    const char* planted = std::getenv("QUORDA_TEST_DROP_RECORD");
+    if (!planted)
+        return false;
+    const std::string text(planted);
+    const std::size_t colon = text.rfind(':');
+    return colon != std::string::npos && text.substr(colon + 1) == std::to_string(recNo) &&
+           platform::SameAsciiText(text.substr(0, colon), kernel::ExtractFileName(fileName));
+}
+#endif
 
 } // namespace
 
@@ -314,8 +331,11 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
         // Placed as if its numbers were the map's metres, such a layer would lie far from the map and be wrong
         // in every measure taken of it.
         const std::string name = m_projection.name.empty() ? "nečitelný popis v souboru .prj" : m_projection.name;
-        platform::Notify().ShowError("Vrstvu " + m_fileName + " nelze načíst: souřadnicový systém „" + name +
-                                     "“ není S-JTSK ani WGS 84 a program jej neumí převést do S-JTSK.");
+        const std::string why = m_projection.reason.empty()
+                                    ? "není S-JTSK ani WGS 84 a program jej neumí převést do S-JTSK"
+                                    : m_projection.reason;
+        platform::Notify().ShowError("Vrstvu " + m_fileName + " nelze načíst: souřadnicový systém „" + name + "“ " +
+                                     why + ".");
         return;
     }
     platform::BusyCursor busy;
@@ -333,6 +353,8 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
     m_droppedZ = 0;
     m_droppedM = 0;
     m_outsideConversion = 0;
+    m_emptyShapes = 0;
+    m_brokenShapes = 0;
     try
     {
         while (m_reader->Next(m_current))
@@ -348,6 +370,13 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
                 kernel::PumpMessages();
                 next = position + step;
             }
+#ifdef QUORDA_TEST_SWITCHES
+            if (DroppedForTests(m_fileName, m_current.header.GetRecNo()))
+            {
+                SkipNextRec();
+                continue;
+            }
+#endif
             TGeometryElement* element = ReadCurrent(only);
             if (element)
                 CountBeyondXY();
@@ -440,6 +469,15 @@ void TShapeFileImport::ReportUnread(const std::map<std::int32_t, int>& skippedTy
         }
         typeNames += (typeNames.empty() ? "" : ", ") + name;
     }
+    if (m_emptyShapes > 0)
+        losses.push_back("záznamy bez tvaru (bez částí a bodů) vynechány i s atributy: " +
+                         std::to_string(m_emptyShapes));
+    if (m_brokenShapes > 0)
+    {
+        // A record whose shape is broken held something the map now lacks: the layer is not the file's.
+        SetError(1);
+        losses.push_back("záznamy s poškozeným tvarem vynechány i s atributy: " + std::to_string(m_brokenShapes));
+    }
     // The map holds X and Y only: heights and measures of what was read do not come along.
     if (m_droppedZ > 0)
         losses.push_back("souřadnice Z vynechány u záznamů: " + std::to_string(m_droppedZ));
@@ -450,15 +488,24 @@ void TShapeFileImport::ReportUnread(const std::map<std::int32_t, int>& skippedTy
                          std::to_string(m_outsideConversion));
     if (m_projection.system == lumaro::ShapefileSystem::Wgs84 && added > 0)
         m_notes = "vrstva " + m_fileName + " převedena z WGS 84 do S-JTSK";
+    if (m_projection.system == lumaro::ShapefileSystem::SJtskSouthWest && added > 0)
+    {
+        m_notes = "vrstva " + m_fileName + " převedena z kladných souřadnic S-JTSK („" + m_projection.name +
+                  "“, osy jih a západ) do S-JTSK East North";
+        ReportProtocol("Soubor " + m_fileName + ": " + m_notes);
+    }
     // A condition that chose none of the records is the user's choice, not a file the import cannot use.
     if (added > 0 || records == 0 || !m_condition.empty())
     {
         if (!losses.empty())
         {
-            std::string text = "Ze souboru " + m_fileName + " nebylo načteno vše";
-            for (std::size_t i = 0; i < losses.size(); ++i)
-                text += (i == 0 ? ": " : "; ") + losses[i];
-            platform::Notify().ShowWarning(text);
+            std::string lost;
+            for (const std::string& loss : losses)
+                lost += (lost.empty() ? "" : "; ") + loss;
+            platform::Notify().ShowWarning("Ze souboru " + m_fileName + " nebylo načteno vše: " + lost);
+            // The status line names the loss too, so that a line of layers read does not pass for the whole file.
+            m_notes += (m_notes.empty() ? "" : "; ") +
+                       ("ze souboru " + kernel::ExtractFileName(m_fileName) + " nebylo načteno vše (" + lost + ")");
         }
         return;
     }
@@ -497,36 +544,81 @@ TGeometryElement* TShapeFileImport::ReadCurrent(std::optional<Kind> only)
     catch (const EShapeFileError& error)
     {
         ReportProtocol("Záznam " + std::to_string(recNo) + " souboru " + m_fileName + " vynechán: " + error.what());
+        ++m_brokenShapes;
         return nullptr;
     }
 }
 
-bool TShapeFileImport::ConvertToMap(lumaro::ShpPolyContent& poly)
+bool TShapeFileImport::ConvertToMap(lumaro::ShpPolyContent& poly, bool rings)
 {
-    if (m_projection.system != lumaro::ShapefileSystem::Wgs84)
+    if (m_projection.system == lumaro::ShapefileSystem::SJtsk)
         return true;
     for (TShpPointRec& point : poly.points)
     {
         double x = 0, y = 0;
-        if (!Wgs84ToMap(point.GetX(), point.GetY(), x, y))
-        {
-            ++m_outsideConversion;
+        if (!PointToMap(point.GetX(), point.GetY(), x, y))
             return false;
-        }
         point.SetX(x);
         point.SetY(y);
     }
+    if (m_projection.system == lumaro::ShapefileSystem::SJtskSouthWest && rings)
+    {
+        // Turning the axes mirrors the plane, and with it each ring's direction, by which outer rings and holes are
+        // told apart: each ring goes back the other way. Parts that do not fit the points are left to the builder.
+        for (std::size_t i = 0; i < poly.parts.size(); ++i)
+        {
+            const std::int64_t begin = poly.parts[i];
+            const std::int64_t end = i + 1 < poly.parts.size() ? poly.parts[i + 1] : std::int64_t(poly.points.size());
+            if (begin >= 0 && begin <= end && end <= std::int64_t(poly.points.size()))
+                std::reverse(poly.points.begin() + begin, poly.points.begin() + end);
+        }
+    }
+    return true;
+}
+
+bool TShapeFileImport::PointToMap(double fileX, double fileY, double& x, double& y)
+{
+    switch (m_projection.system)
+    {
+    case lumaro::ShapefileSystem::SJtskSouthWest:
+        // The positive form holds the southing as X and the westing as Y; the map's east is the negated westing.
+        x = -fileY;
+        y = -fileX;
+        return true;
+    case lumaro::ShapefileSystem::Wgs84:
+        if (Wgs84ToMap(fileX, fileY, x, y))
+            return true;
+        ++m_outsideConversion;
+        return false;
+    default:
+        x = fileX;
+        y = fileY;
+        return true;
+    }
+}
+
+bool TShapeFileImport::WithoutShape(const lumaro::ShpPolyContent& poly)
+{
+    if (!poly.parts.empty() || !poly.points.empty())
+        return false;
+    // Nothing to draw, as a Null record: its row is what the user loses, and it is told as such.
+    ++m_emptyShapes;
     return true;
 }
 
 TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t shapeType)
 {
     lumaro::ReadPolyContent(m_current.content, m_poly);
-    if (!ConvertToMap(m_poly))
+    if (WithoutShape(m_poly) || !ConvertToMap(m_poly, true))
         return nullptr;
     TAreaElement* area = lumaro::BuildArea(m_poly);
     if (!area)
+    {
+        ReportProtocol("Záznam " + std::to_string(recNo) + " souboru " + m_fileName +
+                       " vynechán: žádný jeho kruh nemá aspoň čtyři body");
+        ++m_brokenShapes;
         return nullptr;
+    }
     return Finish(kernel::NewElement<TSHPAreaElement>(), area, recNo, shapeType,
                   lumaro::DefaultImportedStyle(lumaro::ImportedShape::Area));
 }
@@ -534,11 +626,16 @@ TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t sh
 TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t shapeType)
 {
     lumaro::ReadPolyContent(m_current.content, m_poly);
-    if (!ConvertToMap(m_poly))
+    if (WithoutShape(m_poly) || !ConvertToMap(m_poly, false))
         return nullptr;
     TPolyLineElement* line = lumaro::BuildLine(m_poly);
     if (!line)
+    {
+        ReportProtocol("Záznam " + std::to_string(recNo) + " souboru " + m_fileName +
+                       " vynechán: žádná jeho část nemá aspoň dva body");
+        ++m_brokenShapes;
         return nullptr;
+    }
     return Finish(kernel::NewElement<TSHPLineElement>(), line, recNo, shapeType,
                   lumaro::DefaultImportedStyle(lumaro::ImportedShape::Line));
 }
@@ -546,13 +643,9 @@ TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t sh
 TGeometryElement* TShapeFileImport::ReadPoint(std::int32_t recNo, std::int32_t shapeType)
 {
     const TShpPointRec point = lumaro::ReadPointContent(m_current.content);
-    double x = point.GetX();
-    double y = point.GetY();
-    if (m_projection.system == lumaro::ShapefileSystem::Wgs84 && !Wgs84ToMap(point.GetX(), point.GetY(), x, y))
-    {
-        ++m_outsideConversion;
+    double x = 0, y = 0;
+    if (!PointToMap(point.GetX(), point.GetY(), x, y))
         return nullptr;
-    }
     auto* geometry = kernel::NewElement<TPointElement>();
     geometry->SetMinX(x);
     geometry->SetMinY(y);

@@ -41,18 +41,22 @@ struct ImportedStyle;
  *
  * Writing `FileName` opens the main file and reads its header; the records are read from the file as a reading
  * turns them into elements. What the file declares is checked against what it holds. A record whose parts and
- * points do not fit in its content is left out with a protocol line naming the file and the record; a record that
+ * points do not fit in its content is left out with a protocol line naming the file and the record, and counted in
+ * the warning after the reading (below); a record that
  * runs past the end of the file ends the reading with a message naming both and the count of elements read, keeps
  * what was read and answers Error 1. The condition is compiled once per reading: a condition that does not compile
  * is reported once, lets no element through and gives Error 1, and an element whose evaluation fails is left out.
  *
  * Points, polylines and polygons are read with or without heights (Z) and measures (M); the map holds X and Y
- * only. What a file holds that the map does not take is told after the reading in one warning with its counts:
- * heights and measures, records without a shape (their table rows with them), and records of the types the map has
- * no element for (multipoints, multipatches), each of which also gets a protocol line.
+ * only. What a file holds that the map does not take is told after the reading in one warning with its counts,
+ * repeated in `Notes` for the status line: heights and measures, records without a shape (Null records and
+ * polygons or polylines of no part and no point, their table rows with them), records of the types the map has no
+ * element for (multipoints, multipatches), each of which also gets a protocol line, and records whose shape is
+ * broken or too short to draw, which also make the reading answer Error 1.
  *
- * The .prj beside the file names its coordinate system (layers/ShapefileProjection.h): S-JTSK, or a file without
- * one, is read as it is; WGS 84 is converted to S-JTSK point by point (a record with a point outside the
+ * The .prj beside the file names its coordinate system (layers/ShapefileProjection.h): S-JTSK East-North, or a file
+ * without one, is read as it is; S-JTSK's positive southing-westing form has its axes turned, said in `Notes` and
+ * the protocol; WGS 84 is converted to S-JTSK point by point (a record with a point outside the
  * conversion's domain is left out and counted in the warning) and `Notes` says so for the status line; any other
  * system is refused with its name in an error box, nothing is read and the reading answers Error 1.
  *
@@ -139,9 +143,14 @@ private:
     void ReportNumbersNotRead();
     /// Counts the heights and measures of the current record, which the map's X and Y leave out.
     void CountBeyondXY();
-    /// The points of a content in the map's system: converted from WGS 84, or left as they are. False, the record
-    /// counted, when a point lies outside what the conversion covers.
-    bool ConvertToMap(lumaro::ShpPolyContent& poly);
+    /// The points of a content in the map's system: converted from WGS 84 or S-JTSK's positive form (the rings of
+    /// an area turned back to their direction), or left as they are. False, the record counted, when a point lies
+    /// outside what the conversion covers.
+    bool ConvertToMap(lumaro::ShpPolyContent& poly, bool rings);
+    /// True, counted, for a polygon or polyline content of no part and no point: a record without a shape.
+    bool WithoutShape(const lumaro::ShpPolyContent& poly);
+    /// One point of the file in the map's system; false, counted, outside the WGS 84 conversion's domain.
+    bool PointToMap(double fileX, double fileY, double& x, double& y);
     /// Numbers, registers and filters a new shapefile element around `geometry`.
     TGeometryElement* Finish(TSHPFileElement* element, TGeometry* geometry, std::int32_t recNo, std::int32_t shapeType,
                              const lumaro::ImportedStyle& style);
@@ -164,6 +173,10 @@ private:
     int m_droppedM = 0;
     /// Per reading: the records left out because a point lies outside the WGS 84 → S-JTSK conversion.
     int m_outsideConversion = 0;
+    /// Per reading: polygon and polyline records of no part and no point, and records whose shape is broken
+    /// (parts that do not fit the points, no ring or part long enough to draw).
+    int m_emptyShapes = 0;
+    int m_brokenShapes = 0;
     /// The coordinate system the .prj beside the file names (S-JTSK without one).
     lumaro::ShapefileProjection m_projection;
     std::string m_notes;

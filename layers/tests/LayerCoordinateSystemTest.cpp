@@ -34,10 +34,10 @@ TEST(LayerCoordinateSystem, EachFormOfADefinitionGivesItsSystemAndName)
         const char* code;
         ShapefileSystem system;
     };
-    const Row rows[] = {{"EPSG:5514", ShapefileSystem::SJtsk}, {"EPSG:5513", ShapefileSystem::SJtsk},
-                        {"EPSG:2065", ShapefileSystem::SJtsk}, {"EPSG:4326", ShapefileSystem::Wgs84},
-                        {"EPSG:32633", ShapefileSystem::Other}, {"EPSG:4258", ShapefileSystem::Other},
-                        {"EPSG:3035", ShapefileSystem::Other}, {"EPSG:4156", ShapefileSystem::Other}};
+    const Row rows[] = {{"EPSG:5514", ShapefileSystem::SJtsk},          {"EPSG:5513", ShapefileSystem::SJtskSouthWest},
+                        {"EPSG:2065", ShapefileSystem::SJtskSouthWest}, {"EPSG:4326", ShapefileSystem::Wgs84},
+                        {"EPSG:32633", ShapefileSystem::Other},         {"EPSG:4258", ShapefileSystem::Other},
+                        {"EPSG:3035", ShapefileSystem::Other},          {"EPSG:4156", ShapefileSystem::Other}};
     // ESRI's form is what shapefiles mostly carry; GDAL's WKT 1 and 2 are what other programs write.
     for (const char* form : {"wkt_esri", "wkt1", "wkt2"})
         for (const Row& row : rows)
@@ -136,7 +136,10 @@ TEST(LayerCoordinateSystem, Wgs84PointsAreConvertedAsGdalReprojectsThem)
         EXPECT_NEAR(geometry->GetRefX(), expected[std::size_t(i)].first, 2.0);
         EXPECT_NEAR(geometry->GetRefY(), expected[std::size_t(i)].second, 2.0);
     }
-    EXPECT_EQ(import->GetNotes(), "vrstva " + path + " převedena z WGS 84 do S-JTSK");
+    // The status line hears of the conversion and of the point left out.
+    EXPECT_EQ(import->GetNotes(), "vrstva " + path +
+                                      " převedena z WGS 84 do S-JTSK; ze souboru gps.shp nebylo načteno "
+                                      "vše (záznamy mimo oblast převodu WGS 84 → S-JTSK vynechány: 1)");
     EXPECT_EQ(world.Boxes(), (std::vector<std::string>{"Ze souboru " + path +
                                                        " nebylo načteno vše: záznamy mimo oblast převodu WGS 84 → "
                                                        "S-JTSK vynechány: 1"}));

@@ -300,7 +300,7 @@ TEST(TShapeFileImport, FortyThousandPointsAreReadWhole)
 
 // --- Broken files ---
 
-TEST(TShapeFileImport, RecordsThatDoNotFitAreLeftOutWithAProtocolLine)
+TEST(TShapeFileImport, RecordsThatDoNotFitAreLeftOutWithAProtocolLineAndCountedInTheWarning)
 {
     struct Row
     {
@@ -334,7 +334,10 @@ TEST(TShapeFileImport, RecordsThatDoNotFitAreLeftOutWithAProtocolLine)
         const auto protocol = world.Protocol();
         ASSERT_EQ(protocol.size(), 1u);
         EXPECT_NE(protocol[0].find("Záznam 2 souboru " + path), std::string::npos) << protocol[0];
-        EXPECT_TRUE(world.Boxes().empty());
+        // A record lost is no quiet matter: the warning after the reading counts it.
+        EXPECT_EQ(world.Boxes(), std::vector<std::string>{"Ze souboru " + path +
+                                                          " nebylo načteno vše: záznamy s "
+                                                          "poškozeným tvarem vynechány i s atributy: 1"});
     }
 }
 
