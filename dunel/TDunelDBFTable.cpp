@@ -7,6 +7,7 @@
 #include "dunel/TDunelElement.h"
 #include "dunel/TMovedItemContainer.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/LookupMarker.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TTypeElement.h"
 #include "kernel/ValueText.h"
@@ -596,7 +597,9 @@ void TDunelDBFTable::TransferFieldsFromProperties(TElement* element)
         const std::string sourceName = m_transferScript->GetSourceItem(i);
         if (sourceName.size() < 2 || sourceName[0] != '*')
             continue;
-        SetFieldAsString(m_transferScript->GetTargetItem(i), element->GetPropertyStringByName(sourceName.substr(1)));
+        // A name looked up for a code its list lacks shows a marker on screen; the table gets no value.
+        const std::string value = element->GetPropertyStringByName(sourceName.substr(1));
+        SetFieldAsString(m_transferScript->GetTargetItem(i), kernel::IsLookupMarker(value) ? std::string() : value);
     }
 }
 

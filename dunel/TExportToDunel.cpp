@@ -5,6 +5,7 @@
 #include "dunel/TDunelWriters.h"
 #include "dunel/TMovedItemContainer.h"
 #include "graphics/TWCS.h"
+#include "kernel/LookupMarker.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
@@ -554,7 +555,10 @@ void TExportAreasToDunelPropsFromAreaQTree::AddDynamicProps(std::int32_t kind, T
         const std::string source = script->GetSourceItem(i);
         if (source.empty() || source.front() == '*' || !area->HasPropertyByName(source))
             continue;
-        values->SetPropertyStringByName(script->GetTargetItem(i), area->GetPropertyStringByName(source));
+        // A name looked up for a code its list lacks shows a marker on screen; the block's table gets no value.
+        const std::string value = area->GetPropertyStringByName(source);
+        values->SetPropertyStringByName(script->GetTargetItem(i),
+                                        kernel::IsLookupMarker(value) ? std::string() : value);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/cadastral/ReportFiles.h"
 
 #include "kernel/CodePage.h"
+#include "kernel/LookupMarker.h"
 #include "kernel/TextFileLines.h"
 #include "platform/Notifier.h"
 #include "platform/Processes.h"
@@ -114,6 +115,9 @@ void ReportSheet::Put(std::string_view column, std::int32_t row, persistence::Ce
 
 void ReportSheet::PutText(std::string_view column, std::int32_t row, std::string text)
 {
+    // A name looked up for a code its list lacks shows a marker on screen; a report's cell gets no value.
+    if (kernel::IsLookupMarker(text))
+        text.clear();
     Put(column, row, persistence::TextCell(std::move(text)));
 }
 

@@ -1,34 +1,35 @@
 #include "exchange/cadastral/TExportSHPFile.h"
 
 #include "dunel/FieldDefinitions.h"
-#include "graphics/ColorNumbers.h"
 #include "exchange/cadastral/ShapefileWriter.h"
+#include "graphics/ColorNumbers.h"
 #include "kernel/CodePage.h"
 #include "kernel/FileNameParts.h"
+#include "kernel/LookupMarker.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/StringHelpers.h"
 #include "kernel/TStringListElement.h"
-#include "kernel/ValueText.h"
 #include "kernel/TextFileLines.h"
+#include "kernel/ValueText.h"
 #include "layers/ShapefileProjection.h"
 #include "layers/ShapefileSet.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeAttributes.h"
 #include "layers/TShapeDBFTable.h"
+#include "platform/Notifier.h"
 #include "platform/Paths.h"
+#include "platform/Services.h"
 #include "platform/db/DbfStore.h"
 #include "platform/db/Table.h"
-#include "platform/Notifier.h"
-#include "platform/Services.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
-#include "space/TPolyElement.h"
 #include "space/TMultiPolyLineElement.h"
+#include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
 #include <algorithm>
@@ -601,6 +602,12 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
             // Other programs know the colour by its palette number; a packed colour code means nothing there.
             if (kernel::AsciiUpperCase(source) == "BARVA")
                 value = PaletteNumberText(value);
+            // A name looked up for a code its list lacks shows a marker on screen; the table gets no value.
+            if (kernel::IsLookupMarker(value))
+            {
+                value.clear();
+                ++m_missingCodes[field];
+            }
         }
         platform::db::Field* target = fields ? fields->FindField(field) : nullptr;
         if (target && IsNumeric(target->DataType()))
@@ -723,6 +730,7 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
     m_fileName = target.string();
     const lumaro::ShapefileSet set(m_fileName);
     m_outsideCodePage = 0;
+    m_missingCodes.clear();
     m_textCodePage = platform::CodePage::Windows1250;
     m_codePageName = kCodePageName;
     m_sourceFieldNames.clear();
@@ -827,6 +835,21 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         set.Discard();
         platform::Notify().ShowError(m_comment + " Export do souboru " + m_fileName + " se nezdařil: " + error.what());
         return false;
+    }
+    if (!m_missingCodes.empty())
+    {
+        int total = 0;
+        std::string which;
+        for (const auto& [field, count] : m_missingCodes)
+        {
+            total += count;
+            which += (which.empty() ? "" : ", ") + field + " " + std::to_string(count) + "×";
+        }
+        const std::string text = m_comment + " V tabulce " + fs::path(m_fileName).replace_extension(".dbf").string() +
+                                 " zůstalo prázdných " + std::to_string(total) +
+                                 " hodnot, jejichž kód se v číselníku nenašel (" + which + ").";
+        PostTextMsg(tm_Protocol, text);
+        platform::Notify().ShowWarning(text);
     }
     if (m_outsideCodePage > 0)
         platform::Notify().ShowWarning(m_comment + " Znaků, které kódová stránka " +

@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ private:
     bool m_sourceFields = false;
     /// Per run: the characters of text fields that the table's code page lacks.
     int m_outsideCodePage = 0;
+    /// Per run: the fields written empty because the name looked up for their code was not found, with how often.
+    std::map<std::string, int> m_missingCodes;
     /// Per run: the table's code page, the name its .cpg gives it, and the fields the source shapefile gave.
     platform::CodePage m_textCodePage = platform::CodePage::Windows1250;
     std::string m_codePageName;

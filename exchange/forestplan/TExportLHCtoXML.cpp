@@ -169,6 +169,7 @@ void TExportLHCtoXML::DoIt()
     m_graphicPlans.clear();
     m_incomplete = false;
     m_wgs84Failed = false;
+    m_missingCodes.clear();
     if (!m_insertKLO && !HasTemplate())
     {
         // Without the DTD the writer would put out a header and nothing else, a file that looks delivered.
@@ -267,6 +268,24 @@ void TExportLHCtoXML::DoIt()
     }
     if (m_incomplete && GetError() == 0)
         SetError(lhc_Incomplete);
+    ReportMissingCodes();
+}
+
+void TExportLHCtoXML::ReportMissingCodes()
+{
+    if (m_missingCodes.empty())
+        return;
+    int total = 0;
+    std::string which;
+    for (const auto& [attribute, count] : m_missingCodes)
+    {
+        total += count;
+        which += (which.empty() ? "" : ", ") + attribute + " " + std::to_string(count) + "×";
+    }
+    const std::string text = "V souboru " + GetFileName() + " zůstalo prázdných " + std::to_string(total) +
+                             " hodnot, jejichž kód se v číselníku nenašel (" + which + ").";
+    PostTextMsg(tm_Protocol, text);
+    platform::Notify().ShowWarning(text);
 }
 
 bool TExportLHCtoXML::HasTemplate()

@@ -184,6 +184,8 @@ protected:
     ~TExportLHCtoXML() override;
 
 private:
+    /// Says in a box and the protocol which attributes went out empty because their code was not in its list.
+    void ReportMissingCodes();
     /// The DTD's full name beside the output file, wherever the file's name is taken from.
     std::string DtdBesideTheFile() const;
 
@@ -342,5 +344,7 @@ private:
     std::string m_layerName;
     bool m_incomplete = false; ///< a unit was missing, a "GERROR" written or a point not converted
     bool m_wgs84Failed = false;
+    /// The attributes ("POR.MAJ_NAZ") written empty because their code was not in its list, with how often.
+    std::map<std::string, int> m_missingCodes;
     std::unique_ptr<std::ifstream> m_source;
 };

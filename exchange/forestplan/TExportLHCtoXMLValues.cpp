@@ -2,6 +2,7 @@
 
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/ForestPlanValues.h"
+#include "forest/codelists/CodeListLookup.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
@@ -13,6 +14,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/LookupMarker.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
@@ -116,6 +118,13 @@ void TExportLHCtoXML::FillDescriptive(TDTDModelElement* element, TElement& objec
             value = object.GetPropertyStringByName(entry.name);
         else
             continue; // the attribute keeps the value it had
+        // A name looked up for a code its list lacks shows a marker on screen; the file gets no value and the user
+        // hears how many.
+        if (kernel::IsLookupMarker(value))
+        {
+            ++m_missingCodes[element->GetName() + "." + entry.attribute->GetName()];
+            value.clear();
+        }
         entry.attribute->SetValue(entry.withoutBlanks ? forestplan::WithoutBlanks(value) : value);
     }
 }

@@ -233,7 +233,18 @@ bool StandEntryWindow::PrejdiNaOddeleni(int cislo)
     m_grid->NastavMnozinu(nullptr);
     m_zmeneno = false;
     m_celek.SetZapsanoNeulozeno(false);
-    const bool nalezeno = NactiOddeleni(m_celek, cislo) != nullptr;
+    bool nalezeno = false;
+    try
+    {
+        nalezeno = NactiOddeleni(m_celek, cislo) != nullptr;
+    }
+    catch (const std::exception& chyba)
+    {
+        // A compartment the source cannot give (a server refusing its rows, a file's value that is no number):
+        // the window stays on what memory holds and says why.
+        platform::Notify().ShowError("Oddělení " + std::to_string(cislo) +
+                                     " nelze ze zdroje dat lesního celku načíst: " + chyba.what());
+    }
     m_etaz = m_celek.GetLHC()->AktualniEtazKdyzJe();
     return nalezeno && m_etaz;
 }

@@ -236,6 +236,10 @@ public:
     virtual TOddeleni* NactiOddeleni() = 0;
     /// Whether the source has no further compartment.
     virtual bool JeKonec() = 0;
+    /// The compartments after the first that the source cannot give, each as a sentence naming it and why; asked
+    /// once, when the unit opens with its first compartment. Empty when all can be read or the source cannot tell
+    /// without reading them.
+    virtual std::vector<std::string> NecitelnaOddeleni() { return {}; }
     /// The data folder and the PHS folder of a table-set source ("PATH=" lines of its databases, without the
     /// "PATH="); empty for other sources.
     virtual std::string AdresarDat() { return {}; }

@@ -245,7 +245,10 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Unit, "LHC_NAZ", T, kAll).Lhp("SEZLHC00.LHC_NAZ"),
         Row(K::Unit, "LHP_OD", T, kAll).Lhp("SEZLHC00.LHP_OD"),
         Row(K::Unit, "LHP_DO", T, kAll).Lhp("SEZLHC00.LHP_DO"),
-        Row(K::Unit, "PUVOD_DAT", T).R98("Puv_Dat").R97("Puv_Dat").Changes(C::Lost, "the XML's header does not carry it"),
+        Row(K::Unit, "PUVOD_DAT", T)
+            .R98("Puv_Dat")
+            .R97("Puv_Dat")
+            .Changes(C::Lost, "the XML's header does not carry it"),
         Row(K::Unit, "ETAT_TO", I, kAll)
             .Changes(C::FellingCutWithThinningIndex, "the felling cut goes out plus the thinning index and less the "
                                                      "general index; the reader adds the general index back, but the "
@@ -253,7 +256,7 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Unit, "ETAT_TV", I, kR98 | kR97 | kFst | kXml)
             .Srv("ETAT_TC")
             .Changes(C::ThinningCutNetOfIndex, "the thinning cut goes out less the thinning index, which the XML's "
-                                              "header has no place for"),
+                                               "header has no place for"),
         Row(K::Unit, "ETAT", I, kCommon),
         Row(K::Unit, "ETAT_TVYB", I, kCommon),
         Row(K::Unit, "LHP_Z_OD", T, kCommon),
@@ -265,8 +268,9 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::Unit, "LHC_PN_PRO", I, kCommon).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Unit, "LHC_IND", I, kCommon).Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::Unit, "LHC_MAX", I, kCommon).Changes(C::ZeroForEmpty, kIntegerZero),
-        Row(K::Unit, "LHP_LIC", T, kR98).Changes(C::Lost, "the XML's header names a licence LHC_LIC the model keeps "
-                                                          "no value for"),
+        Row(K::Unit, "LHP_LIC", T, kR98)
+            .Changes(C::Lost, "the XML's header names a licence LHC_LIC the model keeps "
+                              "no value for"),
         Row(K::Unit, "", T, kFst | kXml)
             .Named(kFst | kXml, "LHC_LIC")
             .Changes(C::Lost, "the model keeps no value of it: a Rur98 set has no place for it"),
@@ -291,8 +295,12 @@ std::vector<PlanAttribute> MakeRows()
             .Changes(C::Rewritten, "an owner keeps one name, the first stand naming it gives it, and every stand of "
                                    "the owner leaves with that name"),
         Row(K::Stand, "MAJ_DRUH", I, kR98 | kR97 | kFst | kXml).Lhp("D10").Codes("DRUH_VLA"),
-        Row(K::Stand, "ORG_UROVEN1", I, kR98).Xml("ORG_UROVEN").Fst("ORG_UROVEN").Srv("OR_UR1_KOD").Lhp("D6").Codes(
-            "ORGUR1"),
+        Row(K::Stand, "ORG_UROVEN1", I, kR98)
+            .Xml("ORG_UROVEN")
+            .Fst("ORG_UROVEN")
+            .Srv("OR_UR1_KOD")
+            .Lhp("D6")
+            .Codes("ORGUR1"),
         Row(K::Stand, "ORG_UROVEN2", I, kR98).Srv("OR_UR2_KOD").Lhp("D64").Codes("ORGUR2").Changes(C::Lost, kNoXml),
         Row(K::Stand, "ORG_UROVEN3", I, kR98).Srv("OR_UR3_KOD").Codes("ORGUR3").Changes(C::Lost, kNoXml),
         Row(K::Stand, "KAT_SPEC", I, kR98 | kR97 | kFst | kXml),
@@ -340,15 +348,18 @@ std::vector<PlanAttribute> MakeRows()
         Row(K::StandGroup, "KU_KOD", I, kR98 | kR97 | kFst | kXml).Srv("PS_V_KU.KU_KOD").Codes("KATASTRY"),
         Row(K::StandGroup, "PRIB_VZD", I, kAll).Lhp("D60"),
         Row(K::StandGroup, "CIL_HS", I, kR98).Changes(C::Lost, kNoXml),
-        Row(K::StandGroup, "HOSP_TVAR", T, kR98 | kR97).Changes(C::Lost, "the XML's stand group has no management form"),
+        Row(K::StandGroup, "HOSP_TVAR", T, kR98 | kR97)
+            .Changes(C::Lost, "the XML's stand group has no management form"),
         Row(K::StandGroup, "TER_TYP", T, kAll)
             .Lhp("D38")
             .Codes("CIS_TETY")
-            .Changes(C::ZeroForEmpty, "the terrain type is written as its digits, \"0\" when it has none"),
+            .Changes(C::EmptyForZero, "the terrain type is written as its digits, empty when it has none; a "
+                                      "set's \"0\" is no terrain type and comes back empty"),
         Row(K::StandGroup, "Terenni_skupina", T, kR98 | kR97).Lhp("D13").Changes(C::Lost, kNoXml),
         Row(K::StandGroup, "Uzivatel", I, kR98 | kR97).Changes(C::Lost, kNoXml),
-        Row(K::StandGroup, "HOSP_ZP", I, kR98 | kR97 | kFst | kXml).Codes("ZPUSOB").Changes(C::ZeroForEmpty,
-                                                                                        kIntegerZero),
+        Row(K::StandGroup, "HOSP_ZP", I, kR98 | kR97 | kFst | kXml)
+            .Codes("ZPUSOB")
+            .Changes(C::ZeroForEmpty, kIntegerZero),
         Row(K::StandGroup, "Plocha", R).Named(kAll & ~kR98, "PSK_P").R98("PSK_P").Lhp("D17"),
         Row(K::StandGroup, "PSK_P0", R, kAll).Lhp("D17"),
         Row(K::StandGroup, "PSK_V", R, kAll).Lhp("D17"),

@@ -63,6 +63,8 @@ enum class RoundTripChange
     None,
     /// Written from an integer property, which reads 0 for nothing: an empty value comes back "0".
     ZeroForEmpty,
+    /// A "0" a set stores for no value reads as none and comes back empty.
+    EmptyForZero,
     /// The format on the road has no place for it: the value comes back empty or 0.
     Lost,
     /// The model derives a value where none is stored.

@@ -698,6 +698,18 @@ void TLesniCelek::NactiCelek()
         source->NaPrvniOddeleni();
         PrijmiOddeleni(source->NactiOddeleni());
         m_naPrvnimOddeleni = true;
+        // The later compartments are read as a tool walks the unit: the opening says now which of them cannot be.
+        const std::vector<std::string> necitelna = source->NecitelnaOddeleni();
+        if (!necitelna.empty())
+        {
+            std::string text = "Lesní celek se otevřel, ale ";
+            text += necitelna.size() == 1 ? "jedno jeho oddělení chybí: "
+                                          : std::to_string(necitelna.size()) + " jeho oddělení chybí: ";
+            for (std::size_t i = 0; i < necitelna.size(); ++i)
+                text += (i > 0 ? " " : "") + necitelna[i] + ".";
+            text += " Nástroje, které procházejí celý lesní celek, u takového oddělení skončí chybou.";
+            platform::Notify().ShowWarning(text);
+        }
         return;
     }
     ObnovSeznamOddeleni();

@@ -14,6 +14,7 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/LookupMarker.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Exception.h"
@@ -497,6 +498,14 @@ void TPorost::SetMAJ_NAZ_xml(const std::string& name)
     TmajetkyMN* owners = sets ? sets->GetMajetky() : nullptr;
     if (!owners)
         return;
+    // A file an older writer made may carry a look-up's marker in place of the name: the owner gets no name.
+    if (kernel::IsLookupMarker(name))
+    {
+        forest::ReportMissingData("Soubor uvádí u vlastníka " + m_majKod + " místo názvu značku chybějícího kódu \"" +
+                                  name + "\": vlastník zůstane bez názvu.");
+        SetMAJ_NAZ_xml("");
+        return;
+    }
     if (TElement* owner = NovyPrvek(*owners, m_majKod))
     {
         SetPropStringByName(owner, "MAJ_KOD_C", m_majKod);
@@ -527,7 +536,9 @@ void TPorost::SetOLH_XML(const std::string& code)
     if (auto* manager = dynamic_cast<TOLH*>(NovyPrvek(*managers, code)))
     {
         manager->SetKOD(code);
-        manager->SetCIS_LIC(GetOLH_LIC());
+        // The licence is looked up in the code list; a code it lacks leaves the manager without one.
+        const std::string licence = GetOLH_LIC();
+        manager->SetCIS_LIC(kernel::IsLookupMarker(licence) ? std::string() : licence);
         manager->SetJMENO("");
     }
 }

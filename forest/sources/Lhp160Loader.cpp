@@ -259,6 +259,14 @@ private:
     /// The number of item `n`; the items that are a text as well keep the digits before a mark ("2a" is 2). A
     /// value that is no number raises NeciselnePole, which ends the compartment.
     std::int32_t N(int n) const { return JeTakeText(n) ? m_c.Cislice(n) : m_c.Cele(n); }
+    /// Item `n` as a text value: the record pads its text items with blanks after the value, so the padding is no
+    /// part of it and an item of blanks alone holds no value (a terrain type "  " is none, "3 " is "3").
+    std::string TextPolozky(int n) const
+    {
+        std::string text = D(n);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
     /// Item `n` in hundredths as a real value.
     double Setiny(int n) const { return N(n) / 100.0; }
     /// The items read both as a text and as a number: the organisation levels, the site index, the terrain type
@@ -347,7 +355,7 @@ private:
                 NastavRealne(element, info, Setiny(kopie.polozka));
                 break;
             default:
-                Nastav(element, info, D(kopie.polozka));
+                Nastav(element, info, TextPolozky(kopie.polozka));
                 break;
             }
         }
@@ -658,7 +666,7 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
         Ukaz("Z lhp načítám porSkup    ", *skupina);
         Kopiruj(*skupina, K::StandGroup);
         // The file has no subregion of its own: it is the site type's first two characters.
-        const std::string lt = D(21);
+        const std::string lt = TextPolozky(21);
         Nastav(*skupina, V::SLT, lt.substr(0, std::min<std::size_t>(2, lt.size())));
         // The group's area goes in through the property that refuses an area the group cannot take.
         NastavRealne(*skupina, V::PSK_P, plocha);
@@ -759,7 +767,7 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
     NastavRealne(etaz, V::TO_P, tezba);
     if (NenulovaPlocha(tezba))
     {
-        Nastav(etaz, V::TO_NAL, D(46));
+        Nastav(etaz, V::TO_NAL, TextPolozky(46));
         NastavCislo(etaz, V::TO_DUVOD, 1);
     }
     ++krok;
@@ -780,7 +788,7 @@ void Lhp160Loading::Naleh(TEtaz& etaz, V plochaVlastnost, int plochaPole, V nale
     NastavRealne(etaz, plochaVlastnost, plocha);
     if (!NenulovaPlocha(plocha))
         return;
-    Nastav(etaz, naleh, D(46));
+    Nastav(etaz, naleh, TextPolozky(46));
     NastavCislo(etaz, pocet, 1);
     if (forest::BezMezer(Cti(etaz, naleh)) == "3")
     {

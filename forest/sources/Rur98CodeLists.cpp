@@ -6,6 +6,7 @@
 #include "forest/model/PlanAttributes.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
+#include "kernel/LookupMarker.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -89,9 +90,12 @@ void Nastav(TElement& element, const char* property, const std::string& value)
     element.SetPropertyStringByName(property, value);
 }
 
+/// A property of a code set's element as the table takes it: a look-up's marker (a name whose code its list
+/// lacks) goes in as no value, never as the name.
 std::string Vlastnost(TElement& element, const char* property)
 {
-    return element.GetPropertyStringByName(property);
+    std::string value = element.GetPropertyStringByName(property);
+    return kernel::IsLookupMarker(value) ? std::string() : value;
 }
 
 void NactiOLH(TOLHMN& set, Table& table)

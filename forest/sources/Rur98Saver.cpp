@@ -292,7 +292,8 @@ void Ukladani::Porost(TPorost& porost)
         por.FieldByName("KATEGORIE").SetAsString(Cti(*kategorie, "KATEGORIEint"));
     // The column holds the status's code without blanks and the manager's number alone.
     por.FieldByName(statut).SetAsString(BezMezer(Cti(porost, "ZVL_STATUT")));
-    por.FieldByName(olh).SetAsString(JenCisliceNeboNula(Cti(porost, "OLH_98")));
+    // A text column: a stand that names no manager keeps it empty, not "0", which would read back as a code.
+    por.FieldByName(olh).SetAsString(JenCislice(Cti(porost, "OLH_98")));
     if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
         for (int i = 0; i < 3 && i < urovne->ElementsCount(); ++i)
         {
@@ -366,7 +367,7 @@ void Ukladani::Neporostni(TPorost& porost, TLesniMnozina* set, Table& table, voi
         table.FieldByName("MAJ_DRUH").SetAsString(Cti(porost, "MAJ_DRUH"));
         table.FieldByName(std::string(prefix) + "_P").SetAsFloat(NaSetiny(Realne(prvek, "Plocha")));
         if (platform::db::Field* druh = table.FindField("DRUH_POZ"))
-            druh->SetAsString(std::string(prefix) == "JP" ? JenCisliceNeboNula(Cti(prvek, "DRUH_POZ"))
+            druh->SetAsString(std::string(prefix) == "JP" ? JenCislice(Cti(prvek, "DRUH_POZ"))
                                                           : Cti(prvek, "DRUH_POZ"));
         Uloz(table);
     });
@@ -382,8 +383,9 @@ void Ukladani::Skupina(TElement& skupina)
     const std::string plochaP0 = rur98::ColumnOfProperty(plan::ElementKind::StandGroup, "PSK_P0");
     Sloupce(skupina, ps, "PS", {terTyp, plocha, plochaP0});
     SetPropStringByName(&skupina, "Puvodni_oznaceni", Cti(skupina, "PSK"));
-    // The terrain type goes in as its digits; the areas in hundredths, as the set keeps them.
-    ps.FieldByName(terTyp).SetAsString(JenCisliceNeboNula(Cti(skupina, "TER_TYP")));
+    // The terrain type goes in as its digits, empty when it has none (the text column holds that, and "0" would
+    // be a value no group was given); the areas in hundredths, as the set keeps them.
+    ps.FieldByName(terTyp).SetAsString(JenCislice(Cti(skupina, "TER_TYP")));
     ps.FieldByName(plocha).SetAsFloat(NaSetiny(Realne(skupina, "Plocha")));
     ps.FieldByName(plochaP0).SetAsFloat(NaSetiny(Realne(skupina, "PSK_P0")));
     Uloz(ps);

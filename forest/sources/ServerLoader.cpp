@@ -5,6 +5,7 @@
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/OwnerRecords.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniPrvek.h"
@@ -14,11 +15,14 @@
 #include "kernel/TStringListElement.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace forest_sources {
@@ -308,7 +312,120 @@ void ServerLoading::JinePozemky(TPorost& porost)
     }
 }
 
+/// The text that begins the message of a compartment the server cannot give.
+std::string NecitelneOddeleni(const std::string& odd, const std::string& oddId, const std::string& kod,
+                              const std::string& varianta)
+{
+    return "Oddělení " + odd + " (ODD_ID " + oddId + ") lesního celku " + kod + "/" + varianta +
+           " nelze ze serveru načíst: ";
+}
+
+/**
+ * Runs `work` on the connection; a statement the server refuses is answered with its text. Within a transaction
+ * the work runs under a savepoint and a refusal rolls back to it: the window's transaction, which the later reads
+ * of the unit use, stays usable. A broken connection is no answer: it goes on to the caller.
+ */
+template <class Work> std::optional<std::string> PodBodemNavratu(PgConnection& db, const Work& work)
+{
+    const bool bod = db.InTransaction();
+    if (bod)
+        db.Execute("SAVEPOINT cteni_celku");
+    try
+    {
+        work();
+    }
+    catch (const platform::db::ConnectionLost&)
+    {
+        throw;
+    }
+    catch (const platform::db::SqlError& chyba)
+    {
+        if (bod)
+            db.Execute("ROLLBACK TO SAVEPOINT cteni_celku");
+        return std::string(chyba.what());
+    }
+    catch (...)
+    {
+        // Not the server's refusal: the transaction is whole, the savepoint only goes.
+        if (bod)
+            db.Execute("RELEASE SAVEPOINT cteni_celku");
+        throw;
+    }
+    if (bod)
+        db.Execute("RELEASE SAVEPOINT cteni_celku");
+    return std::nullopt;
+}
+
+/// The tables below a stand that the loader reads.
+constexpr K kTabulkyPorostu[] = {K::StandGroup,    K::Storey,   K::Species,   K::Damage,
+                                 K::Afforestation, K::Category, K::NonForest, K::OtherLand};
+
 } // namespace
+
+int NactiMajetky_DtbLHP(const std::function<TmajetkyMN*()>& sada, PgConnection& db, const std::string& kod,
+                        const std::string& varianta)
+{
+    PgResult majetky =
+        db.Query("select MAJ_KOD, MAJ_NAZ from MAJETEK where LHC_KOD = $1 and LHC_KOD_ID = $2 order by MAJ_KOD",
+                 {kod, varianta});
+    TmajetkyMN* owners = majetky.Eof() ? nullptr : sada();
+    if (!owners)
+        return 0;
+    int pridano = 0;
+    for (majetky.First(); !majetky.Eof(); majetky.Next())
+    {
+        const std::string kodMajetku(platform::Trim(majetky.AsString("MAJ_KOD"), " "));
+        if (kodMajetku.empty())
+            continue;
+        bool uzJe = false;
+        for (int i = 0; i < owners->ElementsCount() && !uzJe; ++i)
+            uzJe = platform::Trim(GetPropStringByName(owners->Get(i), "MAJ_KOD_C"), " ") == kodMajetku;
+        if (uzJe)
+            continue;
+        owners->SetNovyPrvekVzdy(kodMajetku);
+        TElement* majetek = owners->GetAktualniPrvek();
+        if (!majetek)
+            continue;
+        SetPropStringByName(majetek, "MAJ_KOD_C", kodMajetku);
+        SetPropStringByName(majetek, "MAJ_NAZ_C",
+                            majetky.IsNull("MAJ_NAZ") ? std::string() : majetky.AsString("MAJ_NAZ"));
+        ++pridano;
+    }
+    return pridano;
+}
+
+std::vector<std::string> NecitelnaOddeleni_DtbLHP(PgConnection& db, const std::string& kod, const std::string& varianta)
+{
+    PgResult oddeleni = db.Query("select ODD, ODD_ID from POROST where LHC_KOD = $1 and LHC_KOD_ID = $2 "
+                                 "group by ODD, ODD_ID order by ODD, ODD_ID",
+                                 {kod, varianta});
+    std::vector<std::pair<std::string, std::string>> pozdejsi;
+    for (oddeleni.First(); !oddeleni.Eof(); oddeleni.Next())
+        pozdejsi.emplace_back(oddeleni.AsString("ODD"), oddeleni.AsString("ODD_ID"));
+    if (!pozdejsi.empty())
+        pozdejsi.erase(pozdejsi.begin()); // the first was read when the unit opened
+    std::map<std::pair<std::string, std::string>, std::string> chyby;
+    for (const K druh : kTabulkyPorostu)
+    {
+        // The whole row as text makes the server work out every column the loader's "select *" reads.
+        const std::string tabulka(forest::plan::ServerTable(druh));
+        const std::string dotaz =
+            "select sum(length(t::text)) as delka from " + tabulka + " t where t.LHC_KOD = $1 and t.LHC_KOD_ID = $2";
+        if (!PodBodemNavratu(db, [&] { db.Query(dotaz, {kod, varianta}); }))
+            continue;
+        for (const auto& [odd, oddId] : pozdejsi)
+            if (const auto chyba = PodBodemNavratu(db, [&] {
+                    db.Query(dotaz + " and t.ODD = $3 and t.ODD_ID = $4", {kod, varianta, odd, oddId});
+                }))
+                chyby.try_emplace({odd, oddId}, NecitelneOddeleni(odd, oddId, kod, varianta) + *chyba);
+    }
+    std::vector<std::string> zpravy;
+    // In the order of the walk.
+    for (const auto& [odd, oddId] : pozdejsi)
+        if (const auto found = chyby.find({odd, oddId}); found != chyby.end())
+            zpravy.push_back(found->second);
+    return zpravy;
+}
 
 bool NactiLHC_DtbLHP(TLHC& hlavicka, PgConnection& db, const std::string& kod, const std::string& varianta)
 {
@@ -353,21 +470,22 @@ TOddeleni* NactiOddeleni_DtbLHP(PgConnection& db, PgResult& porosty, const TextP
     if (porosty.Eof())
         return nullptr;
     // The server's own text says what failed; the user must also learn which compartment could not be read.
-    const std::string oddeleni = "Oddělení " + porosty.AsString("ODD") + " (ODD_ID " + porosty.AsString("ODD_ID") +
-                                 ") lesního celku " + kod + "/" + varianta + " nelze ze serveru načíst: ";
+    const std::string oddeleni = NecitelneOddeleni(porosty.AsString("ODD"), porosty.AsString("ODD_ID"), kod, varianta);
     ServerLoading nacitani(db, prubeh, kod, varianta);
+    TOddeleni* nactene = nullptr;
+    std::optional<std::string> chyba;
     try
     {
-        return nacitani.Oddeleni(porosty);
+        // A statement the server refuses rolls back to the savepoint, so the walk can start again later.
+        chyba = PodBodemNavratu(db, [&] { nactene = nacitani.Oddeleni(porosty); });
     }
-    catch (const platform::db::ConnectionLost& chyba)
+    catch (const platform::db::ConnectionLost& ztrata)
     {
-        throw platform::db::ConnectionLost(oddeleni + chyba.what());
+        throw platform::db::ConnectionLost(oddeleni + ztrata.what());
     }
-    catch (const platform::db::SqlError& chyba)
-    {
-        throw platform::db::SqlError(oddeleni + chyba.what());
-    }
+    if (chyba)
+        throw platform::db::SqlError(oddeleni + *chyba);
+    return nactene;
 }
 
 } // namespace forest_sources

@@ -8,6 +8,7 @@
 
 class TLHC;
 class TOddeleni;
+class TmajetkyMN;
 
 /**
  * Loading a forest unit from the forest-plan server database, where many units live side by side, each known by
@@ -26,6 +27,24 @@ using TextPrubehu = std::function<void(const std::string&)>;
 /// Fills the header from the unit's `LHC` row (`ETAT_TV` = `ETAT_TC` − `ETAT_TO`); false when there is no row.
 bool NactiLHC_DtbLHP(TLHC& hlavicka, platform::db::PgConnection& db, const std::string& kod,
                      const std::string& varianta);
+
+/**
+ * Adds the unit's owners of `MAJETEK` to the set `sada` answers (code and name; the server keeps no kind): an owner's
+ * name the stands show and the writers write comes from the server, not from a code list the unit does not have.
+ * `sada` is asked only when the unit has owners there, so a unit without them makes no code sets; an owner already
+ * in the set keeps what it holds. Answers how many were added.
+ */
+int NactiMajetky_DtbLHP(const std::function<TmajetkyMN*()>& sada, platform::db::PgConnection& db,
+                        const std::string& kod, const std::string& varianta);
+
+/**
+ * The later compartments of the unit (after its first) that the server cannot give whole: each named as the
+ * loader names a compartment it cannot read, with the server's text. Reading the unit's rows of every table at
+ * once, it finds a failure without building a compartment; within a transaction it runs under a savepoint, so the
+ * transaction goes on. Empty when every compartment can be read.
+ */
+std::vector<std::string> NecitelnaOddeleni_DtbLHP(platform::db::PgConnection& db, const std::string& kod,
+                                                  const std::string& varianta);
 
 /**
  * The unit's stands in the order the compartments are built: by `ODD`, `ODD_ID`, `DIL` and `POR`, so that a

@@ -1,6 +1,9 @@
 #include "forest/sources/ServerUnitSource.h"
 
+#include "forest/model/OwnerRecords.h"
+#include "forest/model/TCiselMevra.h"
 #include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/ServerLoader.h"
 #include "kernel/PublishedProperties.h"
@@ -58,9 +61,25 @@ platform::db::PgConnection* ServerSource::Spojeni()
 
 void ServerSource::NactiHlavicku(TLHC& header)
 {
-    if (platform::db::PgConnection* db = Spojeni())
-        if (!NactiLHC_DtbLHP(header, *db, m_kod, m_varianta))
-            platform::Notify().ShowInformation("LHC " + m_kod + " / " + m_varianta + " v databázi není.");
+    platform::db::PgConnection* db = Spojeni();
+    if (!db)
+        return;
+    if (!NactiLHC_DtbLHP(header, *db, m_kod, m_varianta))
+        platform::Notify().ShowInformation("LHC " + m_kod + " / " + m_varianta + " v databázi není.");
+    // The stands name their owners by code; the names are the server's, the unit has no code list of owners.
+    if (m_celek)
+        NactiMajetky_DtbLHP(
+            [this]() -> TmajetkyMN* {
+                TCiselMevra* sady = m_celek->GetCiselMevra();
+                return sady ? sady->GetMajetky() : nullptr;
+            },
+            *db, m_kod, m_varianta);
+}
+
+std::vector<std::string> ServerSource::NecitelnaOddeleni()
+{
+    platform::db::PgConnection* db = Spojeni();
+    return db ? NecitelnaOddeleni_DtbLHP(*db, m_kod, m_varianta) : std::vector<std::string>{};
 }
 
 std::vector<std::string> ServerSource::SeznamOddeleni(TLHC&)

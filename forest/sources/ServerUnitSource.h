@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TLesniCelek;
+
 namespace forest_sources {
 
 /**
@@ -47,6 +49,8 @@ class ServerSource : public forest::UnitSource
 {
 public:
     ServerSource() = default;
+    /// A source of that unit, which also takes the server's owners into its code sets.
+    explicit ServerSource(TLesniCelek& celek) : m_celek(&celek) {}
 
     /// Shows the list window (once made, it is kept with the source) and takes the unit the user left current.
     bool Priprav(TLHC& header) override;
@@ -55,6 +59,7 @@ public:
     void NaPrvniOddeleni() override;
     TOddeleni* NactiOddeleni() override;
     bool JeKonec() override;
+    std::vector<std::string> NecitelnaOddeleni() override;
 
     SeznamLHCServeru* Okno() { return m_okno.get(); }
     /// Whether the user picked a unit in the list and it was opened there: a cancelled login or an empty list
@@ -64,6 +69,7 @@ public:
 private:
     platform::db::PgConnection* Spojeni();
 
+    TLesniCelek* m_celek = nullptr;
     std::unique_ptr<SeznamLHCServeru> m_okno;
     std::string m_kod;
     std::string m_varianta;

@@ -25,7 +25,7 @@ int TableSetSourceServices::ProcentoTV(const std::string& zkratka, int zakm, int
 std::unique_ptr<forest::UnitSource> TableSetSourceServices::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
 {
     if (kind == TLesniCelek::kServerLHP)
-        return std::make_unique<ServerSource>();
+        return std::make_unique<ServerSource>(unit);
     if (kind == TLesniCelek::kOracleTrumo)
         return std::make_unique<TrumoSource>(unit);
     if (kind != TLesniCelek::kRur98 && kind != TLesniCelek::kRur97)

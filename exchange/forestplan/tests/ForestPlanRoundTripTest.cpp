@@ -194,6 +194,8 @@ bool Accepts(forest::plan::RoundTripChange rule, const Change& c)
         return false;
     case R::ZeroForEmpty:
         return c.before.empty() && c.after == "0";
+    case R::EmptyForZero:
+        return Trimmed(c.before) == "0" && c.after.empty();
     case R::Lost:
         return c.after.empty() || c.after == "0";
     case R::DerivedWhereEmpty:

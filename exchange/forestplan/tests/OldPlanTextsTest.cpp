@@ -8,6 +8,7 @@
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSwitches.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TPorost.h"
 #include "forest/sources/SourceServices.h"
@@ -242,14 +243,10 @@ const Rule kRules[] = {
          // The largest species also takes what the rounding of the others left: a two-hundredth each at most.
          return d.after != "<none>" && std::abs(Real(d.after) - share) <= 0.005 * 9 + 1e-9;
      }},
-    {"POR", "OLH", "a Rur98 set stores a stand's forest manager as a number: a stand without one comes back as 0",
-     [](const Difference& d) { return d.before.empty() && d.after == "0"; }},
     {"DRV", "BON_R", "the relative yield class is derived where none is stored",
      [](const Difference& d) { return d.before.empty() && !d.after.empty(); }},
     {"DRV", "DR_ZAS_TAB", "the table volume is computed again from the growth table of the set",
      [](const Difference& d) { return !d.after.empty(); }},
-    {"PSK", "TER_TYP", "the terrain type goes out as its digits: none is empty, not blanks",
-     [](const Difference& d) { return d.before.find_first_not_of(' ') == std::string::npos && d.after.empty(); }},
     {"LHC", "<children>", "a Rur98 set's code set of special-purpose forests always holds the row of code 0",
      [](const Difference& d) {
          std::string after = d.after;
@@ -394,10 +391,104 @@ TEST_F(OldPlanTextsRoad, TheBreaksOfTheDescriptionsGoThroughEveryWriter)
                                   "] -> [" + difference.after + "]");
     }
     EXPECT_TRUE(unexplained.empty()) << ::testing::PrintToString(unexplained);
-    // The generated plan meets the two rules the old plan's road is known for: its species' areas are not its
-    // storeys' shares (0.50 where the share gives 0.36), and no stand names its manager.
+    // The generated plan meets the rule the old plan's road is known for: its species' areas are not its storeys'
+    // shares (0.50 where the share gives 0.36).
     EXPECT_GT(byRule["DRV.PLOCHA_DREVINY"], 0);
-    EXPECT_GT(byRule["POR.OLH"], 0);
+    kernel::RootDirectory = previousRoot;
+}
+
+/// The values an attribute of a forest-plan file takes, element by element in file order ("POR" and "OLH" give
+/// each stand's manager; an attribute the element leaves out counts as empty).
+std::vector<std::string> AttributeValues(const std::string& file, const std::string& element,
+                                         const std::string& attribute)
+{
+    const std::string text = testsupport::CommandOutput("iconv -f WINDOWS-1250 -t UTF-8 '" + file + "'");
+    std::vector<std::string> values;
+    const std::regex tag("<" + element + " [^>]*>");
+    const std::regex value(" " + attribute + "=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it)
+    {
+        const std::string found = it->str();
+        std::smatch match;
+        values.push_back(std::regex_search(found, match, value) ? Unescaped(match[1]) : std::string());
+    }
+    return values;
+}
+
+/// A column of a table of a Rur98 set as pxlib reads it, row by row.
+std::vector<std::string> SetColumn(const testsupport::Rur98SetBuilder& set, const std::string& table,
+                                   const std::string& column)
+{
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(set.File(table));
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < view.fieldNames.size(); ++i)
+        if (view.fieldNames[i] == column)
+            for (const auto& record : view.records)
+                values.push_back(record[i]);
+    return values;
+}
+
+using OldPlanEmptyValues = OldPlanTextsRoad;
+
+/// The old plan's road (LHP160 → XML → Rur98 set → XML) keeps an empty value where the formats hold one: a stand
+/// naming no manager and a group without a terrain type (blank in the plan) stay empty in every file and table, and
+/// whatever else the road changes is a change the plan's attribute table names for that attribute.
+TEST_F(OldPlanEmptyValues, TheOldPlansEmptyValuesStayEmptyOnTheRoad)
+{
+    testsupport::Rur98SetBuilder program{folder / "program"};
+    program.Write();
+    demodata::WriteCodeLists(program.Ciselnik());
+    const std::string previousRoot = kernel::RootDirectory;
+    kernel::RootDirectory = program.Program();
+    const fs::path plan = folder / "lhp";
+    fs::create_directories(plan);
+    // Compartment 1's groups have terrain type 3; the others leave the item blank. No stand names a manager.
+    std::vector<testsupport::Lhp160Zaznam> records = testsupport::Lhp160Celek(3);
+    for (std::size_t i = 0; i < 18; ++i)
+        records[i].Text(38, "3");
+    testsupport::ZapisLhp160((plan / "123456.01V").string(), records);
+
+    ASSERT_EQ(Export(plan.string(), program.Program(), "lhp.xml"), 0) << ::testing::PrintToString(notifier->Texts());
+    testsupport::Rur98SetBuilder target{folder / "cil"};
+    target.Write();
+    demodata::WriteCodeLists(target.Ciselnik());
+    Import(target, "lhp.xml");
+    ASSERT_EQ(Export(target.Data(), target.Program(), "again.xml"), 0) << ::testing::PrintToString(notifier->Texts());
+
+    const std::string first = folder / "lhp.xml";
+    const std::string again = folder / "again.xml";
+    const std::vector<std::string> managers = AttributeValues(first, "POR", "OLH");
+    ASSERT_FALSE(managers.empty());
+    EXPECT_EQ(managers, std::vector<std::string>(managers.size(), "")) << "no stand of the plan names a manager";
+    EXPECT_EQ(AttributeValues(again, "POR", "OLH"), managers);
+    const std::vector<std::string> setManagers = SetColumn(target, "POROST", "OLH");
+    EXPECT_EQ(setManagers, std::vector<std::string>(setManagers.size(), "")) << "POROST.OLH as pxlib reads it";
+
+    const std::vector<std::string> terrain = AttributeValues(first, "PSK", "TER_TYP");
+    ASSERT_GT(terrain.size(), 2u);
+    EXPECT_EQ(std::count(terrain.begin(), terrain.end(), "3"), 6) << ::testing::PrintToString(terrain);
+    EXPECT_EQ(std::count(terrain.begin(), terrain.end(), ""), static_cast<long>(terrain.size()) - 6)
+        << "a blank item is no terrain type, not blanks: " << ::testing::PrintToString(terrain);
+    EXPECT_EQ(AttributeValues(again, "PSK", "TER_TYP"), terrain);
+    std::vector<std::string> setTerrain = SetColumn(target, "PS", "TER_TYP");
+    std::sort(setTerrain.begin(), setTerrain.end());
+    std::vector<std::string> expected = terrain;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(setTerrain, expected) << "PS.TER_TYP holds the digits, empty for none";
+
+    // What else the road changes, the table's row for the attribute names.
+    std::vector<std::string> unnamed;
+    for (const Difference& difference : Differences(folder.Path(), first, again))
+    {
+        if (difference.attribute == "<children>")
+            continue; // the code sets after the compartments, not an attribute's value
+        const auto kind = forest::plan::KindOfXmlElement(difference.element);
+        const forest::plan::PlanAttribute* row = kind ? forest::plan::FindByXml(*kind, difference.attribute) : nullptr;
+        if (!row || row->change == forest::plan::RoundTripChange::None)
+            unnamed.push_back(difference.element + "@" + difference.attribute + " [" + difference.before + "] -> [" +
+                              difference.after + "]");
+    }
+    EXPECT_TRUE(unnamed.empty()) << ::testing::PrintToString(unnamed);
     kernel::RootDirectory = previousRoot;
 }
 

@@ -4,6 +4,7 @@
 #include "exchange/forestplan/TAgeClassColouring.h"
 #include "exchange/forestplan/TCHeck_RUR_Ryx.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
+#include "forest/forms/StandEntryWindow.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
@@ -13,9 +14,12 @@
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/EnvironmentVariable.h"
 #include "testsupport/forestmap/GraphicForestUnit.h"
 #include "testsupport/forestplan/ServerUnitSuite.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,7 @@ protected:
 using ServerCompartmentVariants = ServerCompartments;
 using ServerCompartmentUnread = ServerCompartments;
 using ServerCompartmentUnreadLater = ServerCompartments;
+using ServerLaterCompartment = ServerCompartments;
 
 TEST_F(ServerCompartmentVariants, TheListAndTheWalkHoldEachVariantOnce)
 {
@@ -248,6 +253,84 @@ TEST_F(ServerCompartmentUnreadLater, TheToolsThatWalkTheUnitAnswerAnErrorNamingI
     }
     layer->Clear();
     mainTool.Pump();
+}
+
+/// The opening reads the first compartment and says which later one the server cannot give; a whole unit opens
+/// without a word.
+TEST_F(ServerLaterCompartment, TheOpeningNamesTheCompartmentTheServerCannotGive)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingMainTool mainTool;
+    {
+        SCOPED_TRACE("a whole unit");
+        auto unit = OpenThroughTheWindow();
+        ASSERT_TRUE(unit);
+        for (const std::string& text : notifier->Texts())
+            EXPECT_EQ(text.find("nelze ze serveru načíst"), std::string::npos) << text;
+        unit.reset();
+        mainTool.Pump();
+    }
+    SecondVariantFails();
+    notifier->Clear();
+    auto unit = OpenThroughTheWindow();
+    ASSERT_TRUE(unit) << "the first compartment is whole: the unit opens";
+    std::string said;
+    for (const std::string& text : notifier->Texts())
+        if (text.find("nelze ze serveru načíst") != std::string::npos)
+            said += text;
+    EXPECT_NE(said.find("Oddělení 5 (ODD_ID 2) lesního celku 123/1 nelze ze serveru načíst"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("division by zero"), std::string::npos) << "the server's own text: " << said;
+    EXPECT_EQ(said.find("Oddělení 7"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ODD_ID 1)"), std::string::npos) << said;
+
+    // The check leaves the window's transaction usable: each walk still meets the server's own refusal, not a
+    // transaction an earlier refusal aborted.
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run == 0 ? "first export" : "second export");
+        notifier->Clear();
+        EXPECT_EQ(Export(*unit, folder / "cast.xml"), lhc_UnitUnread);
+        ASSERT_FALSE(notifier->Texts().empty());
+        const std::string message = notifier->Texts().back();
+        EXPECT_NE(message.find("division by zero"), std::string::npos) << message;
+        EXPECT_EQ(message.find("aborted"), std::string::npos) << message;
+    }
+    unit.reset();
+    mainTool.Pump();
+}
+
+/// Data entry walks the unit to the compartment the user picks: one the server cannot give ends in a box naming
+/// it, nothing is thrown out of the window, and the window stays on what memory holds.
+TEST_F(ServerLaterCompartment, DataEntryAnswersACompartmentItCannotReadWithAMessage)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingMainTool mainTool;
+    const auto config = testsupport::EnvironmentValue("XDG_CONFIG_HOME");
+    const auto data = testsupport::EnvironmentValue("XDG_DATA_HOME");
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    SecondVariantFails();
+    auto unit = OpenThroughTheWindow();
+    ASSERT_TRUE(unit);
+    {
+        forest_forms::StandEntryWindow window(*unit);
+        auto* compartments = window.findChild<QComboBox*>("Oddeleni");
+        ASSERT_NE(compartments, nullptr);
+        const int seven = compartments->findText("7");
+        ASSERT_GE(seven, 0);
+        notifier->Clear();
+        EXPECT_NO_THROW(compartments->setCurrentIndex(seven));
+        ASSERT_FALSE(notifier->Texts().empty());
+        const std::string message = notifier->Texts().front();
+        EXPECT_EQ(message.rfind("Oddělení 7 nelze ze zdroje dat lesního celku načíst: ", 0), 0U) << message;
+        EXPECT_NE(message.find("Oddělení 5 (ODD_ID 2)"), std::string::npos) << message;
+        ASSERT_NE(unit->GetLHC()->AktualniEtazKdyzJe(), nullptr) << "the window keeps a storey to show";
+    }
+    unit.reset();
+    mainTool.Pump();
+    testsupport::RestoreEnvironment("XDG_CONFIG_HOME", config);
+    testsupport::RestoreEnvironment("XDG_DATA_HOME", data);
 }
 
 } // namespace
