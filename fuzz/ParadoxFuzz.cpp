@@ -1,7 +1,9 @@
-// Paradox tables (.DB): opened through the Paradox library and read whole.
+// Paradox tables (.DB): opened through the Paradox library and read whole; the same bytes as a primary index
+// (.PX), whose header and size the opening checks.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/TableReading.h"
 
+#include "platform/db/ParadoxFormat.h"
 #include "platform/db/ParadoxStore.h"
 #include "platform/db/Session.h"
 
@@ -10,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const platform::db::Session session;
+    (void)platform::db::paradox::PrimaryIndexFault({data, size});
     const std::string path = fuzz::WriteScratch(data, size, ".db");
     try
     {

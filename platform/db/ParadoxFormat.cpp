@@ -229,6 +229,34 @@ Collation Header::TextCollation() const
     return lower == "ascii" ? Collation::Binary : Collation::Dictionary;
 }
 
+std::optional<std::string> PrimaryIndexFault(std::span<const std::uint8_t> index)
+{
+    constexpr int kPrimaryIndex = 1;
+    if (index.size() < kBaseHeaderSize)
+        return "soubor je kratší než hlavička";
+    const std::uint8_t* p = index.data();
+    if (p[kFileTypeAt] != kPrimaryIndex)
+        return "není to primární index (typ " + std::to_string(p[kFileTypeAt]) + ")";
+    const int blockCode = p[kBlockSizeAt];
+    if (blockCode < 1 || blockCode > 32)
+        return "neznámá velikost bloku";
+    const int version = p[kVersionAt];
+    if (version < 3 || version > 15)
+        return "neznámá verze " + std::to_string(version);
+    const std::size_t headerSize = ReadU16(p + kHeaderSizeAt);
+    if (headerSize < kBaseHeaderSize || headerSize > index.size())
+        return "hlavička sahá mimo soubor";
+    if (ReadU16(p + kRecordSizeAt) == 0)
+        return "velikost záznamu 0";
+    const std::size_t blockSize = static_cast<std::size_t>(blockCode) * 1024;
+    const std::size_t blocks = ReadU16(p + kFileBlocksAt);
+    if (index.size() - headerSize != blocks * blockSize)
+        return "hlavička počítá s " + std::to_string(blocks) + " bloky, soubor jich má " +
+               std::to_string((index.size() - headerSize) / blockSize) +
+               ((index.size() - headerSize) % blockSize != 0 ? " a kus" : "");
+    return std::nullopt;
+}
+
 Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
 {
     if (file.size() < kBaseHeaderSize)

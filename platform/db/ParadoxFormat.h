@@ -6,6 +6,7 @@
 #include "platform/db/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,6 +100,13 @@ struct Header
  * or blocks past the end of the file raise `CorruptTable` naming `path`.
  */
 Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path);
+
+/**
+ * What is wrong with the primary index (.PX) held in `index` of a keyed data file, in Czech words ("soubor je kratší
+ * než hlavička"), or nothing when its header and size hold together: a primary index's file type, a block size
+ * and version the format knows, a header inside the file and as many whole blocks after it as the header counts.
+ */
+std::optional<std::string> PrimaryIndexFault(std::span<const std::uint8_t> index);
 
 /// The field definition a raw field stands for.
 FieldDef ToFieldDef(const RawField& field);

@@ -2,7 +2,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ErrorKind.h"
+#include "platform/Notifier.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
+#include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PxlibBridge.h"
 #include "platform/db/Session.h"
@@ -23,6 +26,36 @@
 namespace platform::db {
 
 using namespace paradox;
+
+namespace {
+
+/// A damaged primary index beside a keyed table is said once a session: this program reads the table without it,
+/// but other programs that read the set go by it. The table itself is not touched here (the set may be open only for
+/// reading); the index is written anew with the table's next change.
+void SayDamagedIndex(const std::string& indexPath, const std::string& tablePath, const Session& session)
+{
+    const int fd = platform::OpenRegularFile(indexPath, O_RDONLY);
+    if (fd < 0)
+        return; // no index (or none that could be read as a file): the table is read as ever
+    std::optional<std::string> fault;
+    try
+    {
+        fault = paradox::PrimaryIndexFault(ReadWholeFile(fd, indexPath));
+    }
+    catch (const std::exception&)
+    {
+        fault = "soubor nelze přečíst";
+    }
+    ::close(fd);
+    if (!fault || !session.FirstWordOfDamage(indexPath))
+        return;
+    platform::Notify().ShowWarning("Index " + std::filesystem::path(indexPath).filename().string() + " tabulky " +
+                                   tablePath + " je poškozený (" + *fault +
+                                   "). Program tabulku čte bez něj, jiné programy ji však nemusí přečíst správně; "
+                                   "index se vytvoří znovu, až se do tabulky zapíše.");
+}
+
+} // namespace
 
 namespace {
 
@@ -118,6 +151,8 @@ std::unique_ptr<ParadoxStore> ParadoxStore::Open(const std::string& path, const 
     store->m_headerBytes.assign(file.begin(), file.begin() + header.headerSize);
     store->m_indexPath = CompanionPath(path, ".PX");
     store->Load(file);
+    if (header.keyFieldCount > 0)
+        SayDamagedIndex(store->m_indexPath, path, session);
     return store;
 }
 

@@ -64,6 +64,10 @@ public:
     /// Inside a `DeferredFlushes` scope: remembers that `store` asked for a flush, done when the scope ends.
     void DeferFlush(const RecordStore& store);
 
+    /// True the first time the session is told of a damaged companion file (a table's index): the user hears of
+    /// it once, however often the table is opened.
+    bool FirstWordOfDamage(const std::string& path) const { return m_damageSaid.insert(path).second; }
+
 private:
     friend class DeferredFlushes;
 
@@ -83,6 +87,7 @@ private:
     std::set<const RecordStore*> m_deferredStores;
     /// Files of stores closed while flushes were deferred, still to be put on disk.
     std::set<std::string> m_unsyncedFiles;
+    mutable std::set<std::string> m_damageSaid;
 };
 
 /**

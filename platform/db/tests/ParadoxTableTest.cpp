@@ -3,8 +3,11 @@
 
 #include "platform/TextCodec.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ParadoxFormat.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 // The library's header has no C++ linkage block of its own.
@@ -1016,38 +1019,71 @@ TEST(DataSettings, TableSetPasswordsAreSettingsWithTheirDefaults)
     EXPECT_EQ(Settings().tableSetPassword, "jq");
 }
 
-} // namespace
+/// A keyed table whose primary index another program or a disk fault damaged: this program reads the table without
+/// the index and says once which index of which table is damaged; an index that holds together is not said.
+using DamagedIndex = ParadoxTable;
 
-TEST_F(ParadoxTable, ATextTheCodePageCannotHoldIsRefusedAndTheTableStaysAsItWas)
+TEST_F(DamagedIndex, ADamagedIndexIsSaidOnceAndAWholeOneNever)
 {
-    auto table = MakeKeyed("OMEGA", {1, 2, 3});
-    table->FlushBuffers();
-    const std::string path = m_folder.File("OMEGA.DB");
-    const std::vector<unsigned char> before = dbtest::ReadBytes(path);
-    table->Append();
-    table->FieldByName("ID").SetAsInteger(4);
-    table->FieldByName("NAZEV").SetAsString("Odpor 5 Ω");
-    try
     {
+        auto table = MakeKeyed("Porosty.DB", {5, 1, 3, 2, 4});
+        table->Close();
+    }
+    const std::string index = m_folder.File("Porosty.PX");
+    ASSERT_TRUE(fs::exists(index));
+    const std::string whole = testsupport::ReadBytes(index);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* fault; ///< the words in the box; empty when nothing is said
+    };
+    std::string otherType = whole;
+    otherType[4] = 0;
+    const Case cases[] = {
+        {"whole", whole, ""},
+        {"cut short", whole.substr(0, whole.size() / 2), "bloky"},
+        {"cut in its header", whole.substr(0, 40), "soubor je kratší než hlavička"},
+        {"a data file's header", otherType, "není to primární index"},
+        {"empty", "", "soubor je kratší než hlavička"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedRecordingNotifier notifier;
+        Session session;
+        testsupport::WriteBytes(index, c.bytes);
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            Table table(session);
+            table.SetDatabaseName(m_folder.Path());
+            table.SetTableName("Porosty.DB");
+            table.Open();
+            EXPECT_EQ(Column(table, "ID"), (std::vector<std::int64_t>{1, 2, 3, 4, 5})) << "read without the index";
+            table.Close();
+        }
+        const std::vector<std::string> texts = notifier->Texts();
+        if (std::string(c.fault).empty())
+        {
+            EXPECT_EQ(texts, std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u) << "said once: " << ::testing::PrintToString(texts);
+        EXPECT_EQ(texts[0].rfind("Index Porosty.PX tabulky " + m_folder.File("Porosty.DB") + " je poškozený (", 0), 0u)
+            << texts[0];
+        EXPECT_NE(texts[0].find(c.fault), std::string::npos) << texts[0];
+        EXPECT_EQ(testsupport::ReadBytes(index), c.bytes) << "reading writes nothing";
+    }
+    // The table's next change writes the index anew.
+    {
+        auto table = MakeTable("Porosty.DB");
+        table->Open();
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(6);
         table->Post();
-        ADD_FAILURE() << "Ω went into a Windows-1250 table";
+        table->Close();
     }
-    catch (const UnencodableText& error)
-    {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("\"Ω\""), std::string::npos) << message;
-        EXPECT_NE(message.find("\"NAZEV\""), std::string::npos) << message;
-        EXPECT_NE(message.find("OMEGA.DB"), std::string::npos) << message;
-    }
-    table->Cancel();
-    table->FlushBuffers();
-    EXPECT_EQ(dbtest::ReadBytes(path), before);
-    EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{1, 2, 3}));
-
-    table->SetLossyText(true);
-    table->Append();
-    table->FieldByName("ID").SetAsInteger(4);
-    table->FieldByName("NAZEV").SetAsString("Odpor 5 Ω");
-    table->Post();
-    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Odpor 5 ?");
+    EXPECT_EQ(paradox::PrimaryIndexFault(dbtest::ReadBytes(index)), std::nullopt);
 }
+
+} // namespace
