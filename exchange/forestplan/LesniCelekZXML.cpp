@@ -260,10 +260,28 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
                                                "\" není sada Rur98: výměnný formát LHP do něj nelze načíst.");
         return nullptr;
     }
+    // The set gets one writer: not one another program holds (the user chose to read it only), nor one a unit of
+    // this program has open, whose tables are held there and whose next save would write over what is read.
+    if (prepared->celek->GetSadaJenProCteni())
+    {
+        platform::Notify().ShowInformation("Sadu Rur98 v adresáři \"" + folder +
+                                           "\" má otevřenou jiný program: výměnný formát LHP se do ní nenačte, sada "
+                                           "zůstala beze změny. Zkuste to znovu, až ji uvolní.");
+        return nullptr;
+    }
+    if (prepared->celek->GetSadaOtevrenaJinymCelkem())
+    {
+        platform::Notify().ShowInformation("Sadu Rur98 v adresáři \"" + folder +
+                                           "\" má otevřenou lesní celek v tomto programu (drží její tabulky): "
+                                           "výměnný formát LHP se do ní nenačte, sada zůstala beze změny. Zavřete "
+                                           "lesní celek, nebo zvolte jinou sadu.");
+        return nullptr;
+    }
     forest_sources::UmisteniProgramu where = forest_sources::UmisteniProgramu::Vychozi();
     if (!programFolder.empty())
         where.adresarProgramu = programFolder;
     prepared->modul = std::make_unique<forest_sources::TOvr98>(where);
+    prepared->modul->JenProCteni = prepared->celek->GetSadaJenProCteni();
     prepared->modul->FormCreate();
     // The species read what they compute while saved (growth, volumes) from the set's own code lists, as a unit
     // opened from the set does.

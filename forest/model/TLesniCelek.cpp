@@ -396,35 +396,68 @@ std::map<std::string, ZamekSady>& ZamceneSady()
 
 } // namespace
 
+namespace {
+
+/// The key of a set's folder in ZamceneSady: its full path on disk; empty when it cannot be made.
+std::string KlicSady(const std::string& folder)
+{
+    std::error_code error;
+    return fs::weakly_canonical(forest::CestaNaDisku(folder), error).string();
+}
+
+enum class Podil
+{
+    Vzat,        ///< the lock (or a share of it) is held
+    JinyProgram, ///< another program holds it
+    Nic          ///< the folder cannot be opened: nothing to hold
+};
+
+/// Takes a share of the set's flock for this program.
+Podil VezmiPodil(const std::string& klic)
+{
+    if (auto held = ZamceneSady().find(klic); held != ZamceneSady().end())
+    {
+        ++held->second.jednotek;
+        return Podil::Vzat;
+    }
+    const int fd = ::open(klic.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Podil::Nic;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        ZamceneSady()[klic] = {fd, 1};
+        return Podil::Vzat;
+    }
+    const int why = errno;
+    ::close(fd);
+    return why == EWOULDBLOCK ? Podil::JinyProgram : Podil::Nic;
+}
+
+void PustPodil(const std::string& klic)
+{
+    if (auto held = ZamceneSady().find(klic); held != ZamceneSady().end() && --held->second.jednotek <= 0)
+    {
+        ::close(held->second.fd);
+        ZamceneSady().erase(held);
+    }
+}
+
+} // namespace
+
 void TLesniCelek::ZamkniSadu(const std::string& folder)
 {
     UvolniSadu();
     m_sadaJenProCteni = false;
-    std::error_code error;
-    const std::string klic = fs::weakly_canonical(forest::CestaNaDisku(folder), error).string();
+    const std::string klic = KlicSady(folder);
     if (klic.empty())
         return;
-    if (auto held = ZamceneSady().find(klic); held != ZamceneSady().end())
-    {
-        ++held->second.jednotek;
-        m_zamcenaSada = klic;
-        return;
-    }
     for (;;)
     {
-        const int fd = ::open(klic.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return; // a folder that cannot be opened is said by the tables' layer
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        {
-            ZamceneSady()[klic] = {fd, 1};
+        const Podil podil = VezmiPodil(klic);
+        if (podil == Podil::Vzat)
             m_zamcenaSada = klic;
-            return;
-        }
-        const int why = errno;
-        ::close(fd);
-        if (why != EWOULDBLOCK)
-            return;
+        if (podil != Podil::JinyProgram)
+            return; // a folder that cannot be opened is said by the tables' layer
         if (platform::Notify().AskYesNo("Sadu tabulek lesního celku " + folder +
                                             " má otevřenou jiný program, který do ní může zapisovat. Přejete si ji "
                                             "otevřít jen pro čtení (Ano), nebo počkat, až ji uvolní, a zkusit to "
@@ -441,12 +474,41 @@ void TLesniCelek::UvolniSadu()
 {
     if (m_zamcenaSada.empty())
         return;
-    if (auto held = ZamceneSady().find(m_zamcenaSada); held != ZamceneSady().end() && --held->second.jednotek <= 0)
-    {
-        ::close(held->second.fd);
-        ZamceneSady().erase(held);
-    }
+    PustPodil(m_zamcenaSada);
     m_zamcenaSada.clear();
+}
+
+bool TLesniCelek::GetSadaOtevrenaJinymCelkem() const
+{
+    if (m_zamcenaSada.empty())
+        return false;
+    const auto held = ZamceneSady().find(m_zamcenaSada);
+    return held != ZamceneSady().end() && held->second.jednotek > 1;
+}
+
+forest::ZapisDoSady::~ZapisDoSady()
+{
+    if (!m_klic.empty())
+        PustPodil(m_klic);
+}
+
+std::unique_ptr<forest::ZapisDoSady> forest::ZapisDoSady::Zamkni(const std::string& folder)
+{
+    const std::string klic = KlicSady(folder);
+    auto zapis = std::unique_ptr<ZapisDoSady>(new ZapisDoSady());
+    if (klic.empty())
+        return zapis;
+    switch (VezmiPodil(klic))
+    {
+    case Podil::Vzat:
+        zapis->m_klic = klic;
+        return zapis;
+    case Podil::JinyProgram:
+        return nullptr;
+    case Podil::Nic:
+        return zapis;
+    }
+    return zapis;
 }
 
 void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderArgument)

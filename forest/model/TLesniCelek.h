@@ -149,6 +149,9 @@ public:
     /// The table set is open only for reading: another program holds it (its flock), and the user chose to read
     /// it rather than wait. Nothing writes the set then: no save, no upgrade, no finishing of an interrupted save.
     bool GetSadaJenProCteni() const { return m_sadaJenProCteni; }
+    /// Another unit of this program holds the same table set (the project's open unit): its tables are open there,
+    /// and a second writer in this program would write under it.
+    bool GetSadaOtevrenaJinymCelkem() const;
     /// The folder lay in the root and has no copy the program can write: it was refused with a word, and the
     /// source is unknown; callers say nothing more.
     bool GetZdrojOdmitnut() const { return m_zdrojOdmitnut; }
@@ -229,3 +232,27 @@ private:
     bool m_sadaJenProCteni = false;
     std::string m_zamcenaSada; ///< the set whose flock this unit holds a share of
 };
+
+namespace forest {
+
+/**
+ * A writer's share of a table set's lock (the flock a unit takes when it opens the set), held while it lives: a
+ * save into a set keeps every other program out of it for as long as it writes, whether a unit of this program
+ * holds the set or not. Units and writers of this program share the lock.
+ */
+class ZapisDoSady
+{
+public:
+    /// A share of the lock of the set in `folder`; none while another program holds it. A folder that cannot be
+    /// opened gives a share of nothing: the tables' layer says why the set cannot be written.
+    static std::unique_ptr<ZapisDoSady> Zamkni(const std::string& folder);
+    ~ZapisDoSady();
+    ZapisDoSady(const ZapisDoSady&) = delete;
+    ZapisDoSady& operator=(const ZapisDoSady&) = delete;
+
+private:
+    ZapisDoSady() = default;
+    std::string m_klic;
+};
+
+} // namespace forest

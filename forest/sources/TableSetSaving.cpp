@@ -1,5 +1,6 @@
 #include "forest/sources/TableSetSaving.h"
 
+#include "forest/model/TLesniCelek.h"
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/TOvr98.h"
 #include "platform/FileSetReplacement.h"
@@ -318,6 +319,17 @@ std::function<void(std::string_view)>& TableSetSaving::KrokProTesty()
 
 TableSetSaving::TableSetSaving(TOvr98& modul) : m_modul(modul)
 {
+    // One writer per set, whatever the road: a set opened only for reading (another program holds it) is never
+    // written, and while this save runs no other program writes the set or takes this save for an interrupted one.
+    if (modul.JenProCteni)
+        throw TableSetSavingError("Sada Rur98 v adresáři \"" + modul.AdresarDat() +
+                                  "\" je otevřena jen pro čtení (má ji otevřenou jiný program): nic se do ní "
+                                  "nezapisuje, zůstala beze změny.");
+    m_zapis = forest::ZapisDoSady::Zamkni(modul.AdresarDat());
+    if (!m_zapis)
+        throw TableSetSavingError("Sadu Rur98 v adresáři \"" + modul.AdresarDat() +
+                                  "\" má otevřenou jiný program, který do ní může zapisovat: nic se do ní nezapsalo, "
+                                  "zůstala beze změny. Zkuste to znovu, až ji uvolní.");
     const PrerusenaUkladani drive = DokonciPrerusenaUkladani(modul.AdresarDat(), modul.AdresarPHS());
     if (drive != PrerusenaUkladani::None)
         platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(drive, modul.AdresarDat()));

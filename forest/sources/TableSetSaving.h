@@ -16,6 +16,10 @@ class DeferredFlushes;
 class Table;
 } // namespace platform::db
 
+namespace forest {
+class ZapisDoSady;
+} // namespace forest
+
 namespace forest_sources {
 
 class TOvr98;
@@ -42,9 +46,11 @@ public:
  * (`DokonciPrerusenaUkladani`). A save dropped without `Dokonci` (a failure, an exception) removes its copies and
  * points the module back at the set.
  *
- * Each working folder names the process that made it, so a save of another running program is never taken for a
- * leftover. The tables of the set must not change from elsewhere while the save runs: `Dokonci` refuses to replace
- * tables another program changed meanwhile.
+ * A save is the set's one writer: it refuses a set its module opened only for reading, and holds the set's lock
+ * (the one a unit takes at opening, shared with this program's units) while it runs, refusing a set another program
+ * holds. Each working folder names the process that made it, so a save of another running program is never taken
+ * for a leftover. The tables of the set must not change from elsewhere while the save runs: `Dokonci` refuses to
+ * replace tables another program changed meanwhile.
  */
 class TableSetSaving
 {
@@ -86,6 +92,8 @@ private:
     void Presmeruj(bool naKopie);
 
     TOvr98& m_modul;
+    /// The set's lock, held from the start of the save to its end (declared first, so it goes last).
+    std::unique_ptr<forest::ZapisDoSady> m_zapis;
     std::string m_pracovniDat;
     std::vector<Skupina> m_skupiny;
     std::unique_ptr<platform::db::DeferredFlushes> m_odlozene;

@@ -10,7 +10,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace platform::db {
+
+namespace {
+
+/// Whether the flock that holds the file is this process's own (another opening of the table here): the system's
+/// list of locks names the process that took each one and the file by its inode.
+bool LockedByThisProcess(int fd)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    const std::string ownProcess = std::to_string(::getpid());
+    const std::string inode = ":" + std::to_string(info.st_ino);
+    std::string line;
+    while (std::getline(locks, line))
+    {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiting lock's line holds "->" and is not a holder.
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, process, file;
+        if (!(fields >> number >> kind) || kind != "FLOCK" || !(fields >> mode >> access >> process >> file))
+            continue;
+        if (process == ownProcess && file.size() > inode.size() &&
+            file.compare(file.size() - inode.size(), inode.size(), inode) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
 {
@@ -27,7 +60,12 @@ LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
         throw platform::Named<DbError>(platform::KindOfOpenFailure(errno), path, "Cannot open table file: " + path);
     if (::flock(file.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     {
+        const bool ours = LockedByThisProcess(file.fd);
         ::close(file.fd);
+        if (ours)
+            throw TableBusy("Tabulku \"" + path +
+                            "\" má otevřenou tento program (jinde, např. lesní celek otevřený "
+                            "v projektu); zavřete ji tam a zkuste to znovu.");
         throw TableBusy("Tabulku \"" + path + "\" právě používá jiný program; zkuste to znovu, až ji uvolní.");
     }
     return file;

@@ -9,7 +9,6 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/LhcXmlTokenizer.h"
 #include "exchange/forestplan/tests/ForestPlanFixture.h"
-#include "testsupport/EnvironmentVariable.h"
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
@@ -21,6 +20,7 @@
 #include "forest/model/TZalesneni.h"
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TOvr98.h"
+#include "forest/sources/TableSetSaving.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PublishedProperties.h"
@@ -37,19 +37,25 @@
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "platform/db/FieldDef.h"
 #include "platform/db/Table.h"
-#include "testsupport/db/PxlibReader.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/EnvironmentVariable.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 #include "testsupport/forestmap/GraphicForestUnit.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -902,6 +908,148 @@ TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
         tables.push_back(table);
     EXPECT_EQ(PxlibRows(target, tables), PxlibRows(source, tables));
     EXPECT_EQ(PxlibRows(source, tables), counts.rows);
+}
+
+/// Another program holding a folder's flock (a Rur98 set it has open) until the object goes.
+class OtherProgramHolds
+{
+public:
+    explicit OtherProgramHolds(const std::string& folder)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const char taken = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            (void)::write(ready[1], &taken, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char taken = '0';
+        m_held = m_pid > 0 && ::read(ready[0], &taken, 1) == 1 && taken == '1';
+        ::close(ready[0]);
+    }
+    ~OtherProgramHolds()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    OtherProgramHolds(const OtherProgramHolds&) = delete;
+    OtherProgramHolds& operator=(const OtherProgramHolds&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    pid_t m_pid = 0;
+    bool m_held = false;
+};
+
+/// Every file below a folder with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+/// A Rur98 set is written by one writer at a time, whatever the road: never by a program that opened it only for
+/// reading, and a reader of the forest-plan XML does not write under a unit of the same program.
+using ReadOnlySetNeverWritten = ReaderFixture;
+
+TEST_F(ReadOnlySetNeverWritten, AnotherProgramsSetIsNotImportedIntoWhenTheUserReadsItOnly)
+{
+    const std::string set = EmptySet().Data();
+    const auto before = FilesBelow(set);
+    OtherProgramHolds other(set);
+    ASSERT_TRUE(other.Held());
+    notifier->ScriptAnswer(platform::Answer::Yes); // "… jen pro čtení (Ano)"
+    reader->SetPripravLesniCelekZAdresare(set);
+    EXPECT_EQ(reader->GetLesniCelek(), nullptr);
+    const std::vector<std::string> texts = notifier->Texts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("otevřít jen pro čtení (Ano)"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], "Sadu Rur98 v adresáři \"" + set +
+                            "\" má otevřenou jiný program: výměnný formát LHP se do ní nenačte, sada zůstala beze "
+                            "změny. Zkuste to znovu, až ji uvolní.");
+    Read(TwoCompartments());
+    reader->SetUkonciLesniCelek(true);
+    EXPECT_TRUE(FilesBelow(set) == before) << "not a byte of the set changed";
+}
+
+TEST_F(ReadOnlySetNeverWritten, ASaveIntoASetOpenedForReadingOrHeldElsewhereIsRefused)
+{
+    const std::string set = EmptySet().Data();
+    forest_sources::TOvr98 module(EmptySet().Umisteni());
+    module.FormCreate();
+    const auto before = FilesBelow(set);
+    module.JenProCteni = true;
+    try
+    {
+        forest_sources::TableSetSaving saving(module);
+        ADD_FAILURE() << "a set opened for reading was saved into";
+    }
+    catch (const forest_sources::TableSetSavingError& refused)
+    {
+        EXPECT_NE(std::string(refused.what()).find("je otevřena jen pro čtení"), std::string::npos) << refused.what();
+    }
+    module.JenProCteni = false;
+    {
+        OtherProgramHolds other(set);
+        ASSERT_TRUE(other.Held());
+        try
+        {
+            forest_sources::TableSetSaving saving(module);
+            ADD_FAILURE() << "a set another program holds was saved into";
+        }
+        catch (const forest_sources::TableSetSavingError& refused)
+        {
+            EXPECT_NE(std::string(refused.what()).find("má otevřenou jiný program, který do ní může zapisovat"),
+                      std::string::npos)
+                << refused.what();
+        }
+    }
+    EXPECT_TRUE(FilesBelow(set) == before) << "not a byte of the set changed";
+    // Let go, the set takes a save again.
+    EXPECT_NO_THROW(forest_sources::TableSetSaving saving(module));
+}
+
+TEST_F(ReadOnlySetNeverWritten, AUnitOfThisProgramOnTheSetIsNamedInsteadOfAnotherProgram)
+{
+    const std::string set = EmptySet().Data();
+    const auto before = FilesBelow(set);
+    auto open = kernel::MakeElement<::TLesniCelek>();
+    open->UrciZdroj(false, set);
+    ASSERT_EQ(open->GetZdroj(), ::TLesniCelek::kRur98);
+    notifier->Clear();
+    reader->SetPripravLesniCelekZAdresare(set);
+    EXPECT_EQ(reader->GetLesniCelek(), nullptr);
+    EXPECT_EQ(notifier->Texts(),
+              std::vector<std::string>{"Sadu Rur98 v adresáři \"" + set +
+                                       "\" má otevřenou lesní celek v tomto programu (drží její tabulky): výměnný "
+                                       "formát LHP se do ní nenačte, sada zůstala beze změny. Zavřete lesní celek, "
+                                       "nebo zvolte jinou sadu."});
+    for (const std::string& text : notifier->Texts())
+        EXPECT_EQ(text.find("jiný program"), std::string::npos) << text;
+    EXPECT_TRUE(FilesBelow(set) == before) << "not a byte of the set changed";
+    // Closed, the unit lets the set go, and the file is read into it.
+    open.reset();
+    reader->SetPripravLesniCelekZAdresare(set);
+    ASSERT_NE(reader->GetLesniCelek(), nullptr) << ::testing::PrintToString(notifier->Texts());
+    Read(TwoCompartments());
+    reader->SetUkonciLesniCelek(true);
+    EXPECT_EQ(SavedCompartments(), (std::vector<int>{1, 2}));
 }
 
 } // namespace
