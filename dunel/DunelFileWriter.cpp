@@ -1,8 +1,10 @@
 #include "dunel/DunelFileWriter.h"
 
+#include "dunel/DunelBlockReplacement.h"
 #include "dunel/DunelErrors.h"
 #include "dunel/DunelFileNames.h"
 #include "dunel/DunelRecords.h"
+#include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -13,9 +15,11 @@
 
 namespace {
 
+/// The temporary file beside the block's file, named as every whole-file writer names its own, so that what a
+/// killed export leaves is removed at the next start.
 std::string TempPathOf(const std::string& path)
 {
-    return path + ".part";
+    return platform::TemporaryNameFor(path);
 }
 
 } // namespace
@@ -24,9 +28,12 @@ dunel::BlockFileWriter::BlockFileWriter(std::string path, std::size_t recordSize
     : m_path(std::move(path)), m_tempPath(TempPathOf(m_path)), m_recordSize(recordSize < 1 ? 1 : recordSize)
 {
     std::error_code error;
-    if (!create && std::filesystem::is_regular_file(m_path, error))
+    // Within a replacement of the whole block the file's content so far is the one staged for it.
+    const dunel::BlockReplacement* replacement = dunel::BlockReplacement::Of(m_path);
+    const std::string current = replacement ? replacement->Current(m_path) : m_path;
+    if (!create && std::filesystem::is_regular_file(current, error))
     {
-        std::filesystem::copy_file(m_path, m_tempPath, std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(current, m_tempPath, std::filesystem::copy_options::overwrite_existing, error);
         if (error)
             throw EDunelFile("Soubor " + m_path + " nelze otevřít pro zápis: " + error.message());
         m_file.open(m_tempPath, std::ios::binary | std::ios::in | std::ios::out);
@@ -46,6 +53,10 @@ dunel::BlockFileWriter::~BlockFileWriter()
 {
     if (m_committed)
         return;
+    // A file of a block being replaced whole that was begun and not finished: the block must not be put in place
+    // without it.
+    if (BlockReplacement* replacement = BlockReplacement::Of(m_path))
+        replacement->MarkIncomplete("soubor " + std::filesystem::path(m_path).filename().string() + " nebyl dopsán");
     m_file.close();
     std::error_code error;
     std::filesystem::remove(m_tempPath, error);
@@ -102,9 +113,19 @@ void dunel::BlockFileWriter::Commit()
     std::error_code error;
     if (!written)
     {
+        if (BlockReplacement* replacement = BlockReplacement::Of(m_path))
+            replacement->MarkIncomplete("soubor " + std::filesystem::path(m_path).filename().string() +
+                                        ": nelze do něj zapisovat");
         std::filesystem::remove(m_tempPath, error);
         m_committed = true;
         throw EDunelFile("Do souboru " + m_path + " nelze zapisovat.");
+    }
+    if (BlockReplacement* replacement = BlockReplacement::Of(m_path))
+    {
+        // The file waits for the rest of the block; the replacement puts them in place together.
+        m_committed = true;
+        replacement->Stage(m_tempPath, m_path);
+        return;
     }
     std::filesystem::rename(m_tempPath, m_path, error);
     m_committed = true;

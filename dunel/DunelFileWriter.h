@@ -16,7 +16,8 @@ namespace dunel {
  * One block file written through a temporary file beside it: nothing touches the block's file until Commit,
  * which renames the finished temporary file over it. An export that fails half way (or a writer freed without
  * Commit) removes the temporary file and leaves the block's file as it was, so a good block is never replaced by
- * a half-written one.
+ * a half-written one. While a replacement of the whole block runs (DunelBlockReplacement.h), Commit hands the file
+ * to it instead, and the file's present content is the one staged for it.
  *
  * Records are written by index: a write past the end fills the records skipped with zero bytes. Without the
  * create flag the file's present content is copied into the temporary file first and written over.

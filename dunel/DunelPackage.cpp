@@ -15,6 +15,7 @@
 #include "dunel/TFiltrDruhuObjektu.h"
 #include "dunel/TInterpretDunel.h"
 #include "dunel/TMakeNodes.h"
+#include "dunel/TReplaceDunelBlock.h"
 #include "kernel/TMevraClasses.h"
 #include "linenet/KorvelPackage.h"
 #include "outside/interpret/InterpretPackage.h"
@@ -72,6 +73,7 @@ void Dunel_Initialize()
     RegisterMevraClass(TInterpretDunelTextu::StaticClass());
     // The export into blocks and its preparation.
     RegisterMevraClass(TExpBlockName::StaticClass());
+    RegisterMevraClass(TReplaceDunelBlock::StaticClass());
     RegisterMevraClass(TPrepareExportLinesToDunel::StaticClass());
     RegisterMevraClass(TExportLinesToDunel::StaticClass());
     RegisterMevraClass(TPrepareExportAreasToDunel::StaticClass());

@@ -1,6 +1,7 @@
 #include "dunel/TExportDunelElements.h"
 
 #include "dunel/CheckedFields.h"
+#include "dunel/DunelBlockReplacement.h"
 #include "dunel/DunelErrors.h"
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelDBFTable.h"
@@ -437,6 +438,26 @@ void TExportDBFClass::CommitTable()
     std::error_code error;
     // The memo file first: a table put in place without it would point into the old one.
     const std::string memo = MemoFileOf(written);
+    if (dunel::BlockReplacement* replacement = dunel::BlockReplacement::Of(m_finalPath))
+    {
+        // The table waits for the rest of the block, which the replacement puts in place together.
+        try
+        {
+            if (std::filesystem::exists(memo, error))
+                replacement->Stage(memo, MemoFileOf(m_finalPath));
+            else
+                replacement->StageRemoval(MemoFileOf(m_finalPath));
+            replacement->Stage(written, m_finalPath);
+        }
+        catch (...)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(written, ignored);
+            std::filesystem::remove(memo, ignored);
+            throw;
+        }
+        return;
+    }
     if (std::filesystem::exists(memo, error))
         std::filesystem::rename(memo, MemoFileOf(m_finalPath), error);
     else
@@ -454,6 +475,11 @@ void TExportDBFClass::CommitTable()
 
 void TExportDBFClass::Destroy()
 {
+    // A kind table begun and never put in place: a block replaced whole must not go without it.
+    if (!m_tablePath.empty())
+        if (dunel::BlockReplacement* replacement = dunel::BlockReplacement::Of(m_finalPath))
+            replacement->MarkIncomplete("tabulka " + std::filesystem::path(m_finalPath).filename().string() +
+                                        " nebyla dopsána");
     DiscardTable();
     TTool::Destroy();
 }

@@ -1,3 +1,4 @@
+#include "dunel/DunelBlockReplacement.h"
 #include "dunel/DunelFileNames.h"
 #include "dunel/DunelInfoFile.h"
 #include "dunel/TDunelTextElement.h"
@@ -31,7 +32,7 @@ void WriteInfoFile(const std::string& block, const std::string& codePage)
 {
     const std::string path =
         dunel::FindBlockFile(block, dunel::kInfoFile).value_or(dunel::BlockFilePath(block, dunel::kInfoFile));
-    platform::WriteFileAtomically(path, "SOURADNYSYSTEM=JTSK\r\nCODEPAGE=" + codePage + "\r\n");
+    dunel::BlockReplacement::WriteWhole(path, "SOURADNYSYSTEM=JTSK\r\nCODEPAGE=" + codePage + "\r\n");
 }
 
 } // namespace
