@@ -1,9 +1,13 @@
 #include "shell/ProjectFiles.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <system_error>
@@ -74,6 +78,54 @@ FileStamp StampOf(const std::string& path)
             static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+bool StandsThere(const std::string& path)
+{
+    return Exists(path);
+}
+
+std::optional<std::string> WhyNoRegularFile(const std::string& path)
+{
+    struct stat link = {};
+    if (::lstat(path.c_str(), &link) != 0)
+        return std::nullopt;
+    struct stat target = {};
+    if (::stat(path.c_str(), &target) != 0)
+    {
+        if (errno == ELOOP)
+            return "je to symbolický odkaz, který vede v kruhu sám na sebe";
+        if (errno == ENOENT)
+            return "je to symbolický odkaz na soubor, který neexistuje";
+        if (errno == EACCES)
+            return "do složky, kam vede, nemá uživatel přístup";
+        return "nelze zjistit, co to je (" + std::string(std::strerror(errno)) + ")";
+    }
+    if (S_ISREG(target.st_mode))
+        return std::nullopt;
+    if (S_ISFIFO(target.st_mode))
+        return "je to pojmenovaná roura, ne soubor";
+    if (S_ISDIR(target.st_mode))
+        return "je to složka, ne soubor";
+    return "není to obyčejný soubor";
+}
+
+namespace {
+
+bool IsRegular(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+/// Whether the two names are one file (a hard link made by a turn that was cut off after it).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    const FileStamp first = StampOf(a);
+    const FileStamp second = StampOf(b);
+    return first.exists && second.exists && first.device == second.device && first.inode == second.inode;
+}
+
+} // namespace
+
 DataFiles::DataFiles(const std::string& dataFile)
     : data(dataFile), fresh(ChangeFileExt(dataFile, ".MEN")), first(ChangeFileExt(dataFile, ".ME_")),
       second(ChangeFileExt(dataFile, ".ME2")), olderSecond(ChangeFileExt(dataFile, ".ME ")),
@@ -92,6 +144,18 @@ std::vector<std::string> DataFiles::Backups() const
 
 void TurnDataBackups(const DataFiles& files)
 {
+    // No data file to keep: the backups stay as they are, as the data they hold may be the last there are.
+    if (!IsRegular(files.data))
+    {
+        Rename(files.fresh, files.data);
+        return;
+    }
+    // A turn cut off after D got its second name: the backups have turned already.
+    if (SameFile(files.data, files.first))
+    {
+        Rename(files.fresh, files.data);
+        return;
+    }
     if (Exists(files.olderSecond) && !Exists(files.second))
         Rename(files.olderSecond, files.second);
     // A rename replaces its target at once, so the second backup is gone only when the first takes its place.
@@ -139,24 +203,18 @@ void SwapDataWithBackup(const DataFiles& files, const std::string& backup)
 
 void CopyWholeTo(const std::string& file, const std::string& backup)
 {
-    const std::string draft = backup + "~";
+    // The draft is named as every whole-file writer names its own, so a copy killed half way is removed at the next
+    // start instead of lying beside the backup for good.
+    const std::string draft = platform::TemporaryNameFor(backup);
     std::error_code error;
     fs::copy_file(file, draft, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        error = platform::CommitTemporary(draft, backup);
     if (error)
     {
         const std::string reason = error.message();
         fs::remove(draft, error);
         throw platform::Exception("Nelze zkopírovat soubor " + file + " do " + backup + ": " + reason);
-    }
-    try
-    {
-        Rename(draft, backup);
-    }
-    catch (...)
-    {
-        std::error_code ignored;
-        fs::remove(draft, ignored);
-        throw;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,13 @@ struct FileStamp
 /// The stamp of the file now (not there: `exists` false).
 FileStamp StampOf(const std::string& path);
 
+/// Whether anything at all stands under the name: a file, a folder, a pipe, a link even when it leads nowhere.
+bool StandsThere(const std::string& path);
+
+/// Why what stands under the name cannot be read as a file, in Czech ("je to pojmenovaná roura, ne soubor"), or
+/// nothing when it is a regular file or nothing stands there.
+std::optional<std::string> WhyNoRegularFile(const std::string& path);
+
 /** The names of a data file and its companions. */
 struct DataFiles
 {
@@ -61,6 +69,11 @@ struct DataFiles
 /// After `fresh` was written whole: the second backup goes, the first becomes the second, D the first and the
 /// new file D. A step that fails raises platform::Exception with the system's reason; what is done stays done,
 /// and no file is ever deleted except the oldest backup.
+///
+/// Called again after a turn that was cut off (a kill), it finishes that turn without turning once more: the
+/// first backup already a second name of D means only the new file's rename is left. Where no data file stands
+/// (missing, or a pipe or a link that leads nowhere), the backups are not turned at all: they may be the only
+/// files that still hold the project's data.
 void TurnDataBackups(const DataFiles& files);
 
 /// Swaps D and a backup through the swap file (an old swap file is deleted first). A failing step puts back what

@@ -6,16 +6,19 @@
 #include "shell/SystemNames.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace shell {
 
@@ -65,6 +68,45 @@ void RemoveQuietly(const std::string& file)
 {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
+}
+
+/// Removes the drafts of this lock ("<lock>.<process>~") that programs killed while taking it left: a complete
+/// draft whose process no longer runs on this computer, or a cut one whose process number runs here no more and
+/// that has not changed for an hour (a draft another computer is writing right now keeps its name only a moment).
+void RemoveDeadDrafts(const std::string& lockFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path lockPath(lockFile);
+    const std::string prefix = lockPath.filename().string() + ".";
+    std::error_code error;
+    const fs::path folder = lockPath.has_parent_path() ? lockPath.parent_path() : fs::path(".");
+    std::vector<std::string> dead;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+    {
+        const std::string name = entry->path().filename().string();
+        if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0 || name.back() != '~')
+            continue;
+        const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 1);
+        if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long process = std::stol(number);
+        if (process == ::getpid() || !entry->is_regular_file(error))
+            continue;
+        const std::string draft = entry->path().string();
+        const LockOwner owner = ReadLock(draft);
+        if (!owner.host.empty() && !owner.process.empty())
+        {
+            if (owner.process == number && CheckLockOwner(owner, {}) == LockLife::Gone)
+                dead.push_back(draft);
+            continue;
+        }
+        struct stat info = {};
+        const bool old = ::stat(draft.c_str(), &info) == 0 && ::time(nullptr) - info.st_mtime > 3600;
+        if (old && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH)
+            dead.push_back(draft);
+    }
+    for (const std::string& draft : dead)
+        RemoveQuietly(draft);
 }
 
 [[noreturn]] void CannotCreate(const std::string& lockFile, int error)
@@ -187,6 +229,7 @@ LockOutcome AcquireProjectLock(const std::string& lockFile, const std::string& u
 {
     const std::string ownId = LockId(user, computer);
     const std::string draft = lockFile + "." + std::to_string(::getpid()) + "~";
+    RemoveDeadDrafts(lockFile);
     try
     {
         WriteLock(draft, user, computer, time);

@@ -221,6 +221,11 @@ private:
     /// Reads the data file into "DATA"; false when it could not be read (the loader's error is not shown).
     bool ReadDataFile(const std::string& file);
     void RecoverDataFromBackup(const std::string& file);
+    /// A data file missing while backups of it exist: says so and offers them; the data are then not saved until
+    /// they are back. Answers whether there were backups.
+    bool OfferBackupsOfMissingData(const std::string& file);
+    /// Puts in place the new data file of a save that was cut off after writing it, and says so.
+    void FinishInterruptedSave();
     /// Runs a save step; its failure is written to the protocol and the status line and its text answered.
     std::string SayFailure(const std::function<void()>& save);
     /// The project of a project file; one that cannot be read is said with why, and the backup copy of the

@@ -4,6 +4,7 @@
 #include "shell/TMainTool.h"
 
 #include "device/TProjectionInfoModel.h"
+#include "dunel/DunelBlockReplacement.h"
 #include "kernel/DateTimeText.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/MessagePump.h"
@@ -15,6 +16,7 @@
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
@@ -36,8 +38,10 @@
 #include "shell/TVersionInfoElement.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -128,8 +132,9 @@ void FreeModelChild(TElement* child)
 }
 
 /**
- * Finishes or undoes the shapefile exports a kill or a power cut left in the project's folders, so no layer is read
- * from a set mixed of two exports; each set found is told in the protocol, one that cannot be finished also in a box.
+ * Finishes or undoes the shapefile and Dunel block exports a kill or a power cut left in the project's folders, so no
+ * layer is read from a set mixed of two exports; each set found is told in the protocol, one that cannot be finished
+ * also in a box, and each block in a box.
  */
 void FinishInterruptedExports(TTool& tool, const TMevraLHCProject& project, const std::string& projectFolder)
 {
@@ -145,6 +150,25 @@ void FinishInterruptedExports(TTool& tool, const TMevraLHCProject& project, cons
         if (std::find(walked.begin(), walked.end(), canonical) != walked.end() || !fs::is_directory(folder, error))
             continue;
         walked.push_back(canonical);
+        // A Dunel block is one set of files too: an export killed while it put them in place is finished, one
+        // killed before is undone, and the block is whole either way.
+        for (const auto& block : dunel::BlockReplacement::FinishInterruptedIn(folder))
+        {
+            using Found = platform::InterruptedReplacement;
+            std::string text;
+            if (!block.error.empty())
+                text = block.error;
+            else if (block.found == Found::Finished)
+                text = "Přerušený export do Dunelu (blok " + block.block + ") byl dokončen: blok je celý.";
+            else if (block.found == Found::InUse)
+                text = "Do bloku " + block.block + " právě zapisuje jiný program; jeho export zůstává.";
+            else
+                text = "Nedokončený export do Dunelu (blok " + block.block +
+                       ") byl odstraněn: blok zůstal, jak byl před ním.";
+            tool.PostTextMsg(tm_Protocol, text);
+            if (block.found != Found::InUse)
+                platform::Notify().ShowInformation(text);
+        }
         for (const auto& set : lumaro::ShapefileSet::FinishInterruptedIn(folder))
         {
             if (!set.error.empty())
@@ -315,9 +339,15 @@ void TMainTool::OpenProject(const std::string& fileName)
         CreateModelStructure();
         m_project->SetDataDirectory(FolderOf(file));
         FinishInterruptedExports(*this, *m_project.Get(), FolderOf(file));
-        if (m_project->GetDataFileExists())
+        // What a program killed in this folder left half made (a file's draft of a save) is of no use to anyone.
+        platform::RemoveStaleTemporaries(FolderOf(file));
+        FinishInterruptedSave();
+        // Whatever stands under the data file's name is read: a pipe or a link that leads nowhere is a damaged data
+        // file, not a project without data, and its backups are offered.
+        const std::string dataFile = shell::ExistingOrSame(m_project->GetDataFileName());
+        if (!dataFile.empty() && shell::StandsThere(dataFile))
             LoadProjectData();
-        else
+        else if (!OfferBackupsOfMissingData(dataFile))
             askedToImport =
                 ConfirmResult("Projekt: " + m_project->GetName(),
                               "Projekt neobsahuje dosud žádná data, přejete si je nyní naimportovat ?") == 1;
@@ -858,9 +888,68 @@ void TMainTool::LoadProjectData()
         return;
     m_dataUnread = true;
     // The loader keeps nothing of a file it could not read, so the old "DATA" stays unless the backup serves.
-    if (ConfirmYes("Při načítání dat Projektu došlo k Chybě, přejete si obnovu ze záložní souboru?(ANO) Osobně bych "
+    std::string cause;
+    if (const std::optional<std::string> why = shell::WhyNoRegularFile(file))
+        cause = "Datový soubor " + fs::path(file).filename().string() + " nelze přečíst: " + *why + ". ";
+    else if (::access(file.c_str(), R_OK) != 0 && errno == EACCES)
+        cause = "Datový soubor " + fs::path(file).filename().string() + " nelze přečíst: uživatel nemá právo ho číst. ";
+    if (ConfirmYes(cause +
+                   "Při načítání dat Projektu došlo k Chybě, přejete si obnovu ze záložní souboru?(ANO) Osobně bych "
                    "doporučoval ukončit aplikaci a zkusit načtení znovu (NE,STORNO)"))
         RecoverDataFromBackup(file);
+}
+
+bool TMainTool::OfferBackupsOfMissingData(const std::string& file)
+{
+    if (file.empty())
+        return false;
+    const shell::DataFiles files(file);
+    const std::vector<std::string> backups = files.Backups();
+    if (backups.empty())
+        return false;
+    // Saves would turn the backups away while nothing replaces what they hold: until the data are back, none is
+    // written.
+    m_dataUnread = true;
+    std::string names;
+    for (const std::string& backup : backups)
+        names += (names.empty() ? "" : ", ") + fs::path(backup).filename().string();
+    if (ConfirmYes("Datový soubor projektu " + m_project->GetName() + " (" + fs::path(file).filename().string() +
+                   ") chybí, jsou však jeho zálohy: " + names +
+                   ". Přejete si obnovit data ze zálohy (Ano)? Bez obnovy zůstane projekt bez dat a jeho data se "
+                   "neukládají, aby zálohy zůstaly (Ne)."))
+        RecoverDataFromBackup(file);
+    return true;
+}
+
+void TMainTool::FinishInterruptedSave()
+{
+    const std::string dataFile = m_project ? m_project->GetDataFileName() : std::string();
+    if (dataFile.empty() || m_projectLocked)
+        return; // a program that holds the project may be saving it right now
+    const shell::DataFiles files(shell::ExistingOrSame(dataFile));
+    if (!IsFile(files.fresh))
+        return;
+    const std::string name = m_project->GetName();
+    const std::string fresh = fs::path(files.fresh).filename().string();
+    // The new data file appears only whole (it is written under a name of its own and renamed), so what is left is
+    // to put it in place.
+    try
+    {
+        shell::TurnDataBackups(files);
+    }
+    catch (const std::exception& failure)
+    {
+        platform::Notify().ShowError("Poslední uložení dat projektu " + name +
+                                     " nebylo dokončeno a nyní ho dokončit nelze: " + failure.what() +
+                                     ". Otevírají se data posledního dokončeného uložení; nová data zůstávají v "
+                                     "souboru " +
+                                     fresh + ".");
+        return;
+    }
+    PostTextMsg(tm_Protocol, "Dokončeno přerušené uložení dat projektu " + name + " ze souboru " + fresh);
+    platform::Notify().ShowInformation("Poslední uložení dat projektu " + name +
+                                       " nebylo dokončeno: program skončil dřív, než nový datový soubor " + fresh +
+                                       " zaujal své místo. Soubor je celý, uložení bylo nyní dokončeno.");
 }
 
 void TMainTool::RecoverDataFromBackup(const std::string& file)
@@ -903,7 +992,11 @@ void TMainTool::RecoverDataFromBackup(const std::string& file)
         }
         try
         {
-            shell::SwapDataWithBackup(files, backup);
+            // Without a data file the backup is copied into its place, so every backup stays.
+            if (shell::StandsThere(files.data))
+                shell::SwapDataWithBackup(files, backup);
+            else
+                shell::CopyWholeTo(backup, files.data);
         }
         catch (...)
         {
