@@ -4,6 +4,7 @@
 #include "kernel/TextFileLines.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
+#include "platform/WriteFailure.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -272,9 +273,9 @@ bool TPrinter::StartJob(const std::string& documentName, const std::string& outp
     if (!target.empty())
     {
         const std::filesystem::path path(target);
-        // What a job killed before left for this file goes now; nothing else would ever remove it.
-        platform::RemoveStaleTemporaries(path.has_parent_path() ? path.parent_path().string() : std::string("."),
-                                         path.filename().string());
+        // What jobs killed before left in this folder goes now, whatever file they printed: the folder is the
+        // user's, and a print may be the only writer that ever comes there again.
+        platform::RemoveStaleTemporaries(path.has_parent_path() ? path.parent_path().string() : std::string("."));
     }
     const std::string staged = target.empty() ? std::string() : platform::TemporaryNameFor(target);
     if (!staged.empty())
@@ -311,9 +312,10 @@ std::error_code TPrinter::EndJob()
     // Qt's PDF writer does not say when its file fell short; a whole one ends with its end-of-file mark.
     if (!EndsWithPdfEnd(staged))
     {
+        // Asked before the short file goes: its removal gives back the room it filled.
+        const bool full = DiskFull(staged);
         QFile::remove(QString::fromStdString(staged));
-        return DiskFull(staged) ? std::make_error_code(std::errc::no_space_on_device)
-                                : std::make_error_code(std::errc::io_error);
+        return full ? std::make_error_code(std::errc::no_space_on_device) : std::make_error_code(std::errc::io_error);
     }
     return platform::CommitTemporary(staged, target);
 }
@@ -350,7 +352,7 @@ void TPrinter::EndDoc()
     m_printing = false;
     m_aborted = false;
     if (error)
-        throw EFCreateError("Soubor " + file + " nelze zapsat: " + error.message());
+        throw EFCreateError("Soubor " + file + " nelze zapsat: " + platform::WriteFailureText(error) + ".");
 }
 
 void TPrinter::Abort()

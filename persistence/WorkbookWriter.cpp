@@ -1,6 +1,8 @@
 // Writing a workbook as an .xlsx file through libxlsxwriter.
 #include "persistence/Workbook.h"
 
+#include "platform/AtomicFile.h"
+
 #include <xlsxwriter.h>
 
 #include <atomic>
@@ -158,11 +160,11 @@ void WriteSheet(LibraryWorkbook& book, const Sheet& sheet, bool active)
         worksheet_activate(written);
 }
 
-/// A name beside the target that no other writer of this process or another one uses at the same time.
+/// A name beside the target that no other writer of this process or another one uses at the same time, named as
+/// every whole-file writer names its own, so that what a killed writer leaves is removed at the next start.
 std::string ScratchName(const std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
-    return path + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    return platform::TemporaryNameFor(path);
 }
 
 } // namespace
@@ -178,9 +180,7 @@ void WriteWorkbook(const Workbook& workbook, const std::string& path)
         for (std::size_t i = 0; i < workbook.sheets.size(); ++i)
             WriteSheet(book, workbook.sheets[i], i == workbook.activeSheet);
         Check(book.Close(), path);
-        std::error_code error;
-        std::filesystem::rename(scratch, path, error);
-        if (error)
+        if (const std::error_code error = platform::CommitTemporary(scratch, path))
             throw WorkbookError(path + ": " + error.message());
     }
     catch (...)

@@ -114,8 +114,22 @@ void TPrint::DoIt()
         // The job is aborted, so nothing or only part of it was printed: the print answers an error.
         Fail(kPrintFailed, std::string("Problémy s tiskem: ") + error.what());
     }
-    const bool printed = printer->GetPrinting();
-    session.Finish();
+    bool printed = printer->GetPrinting();
+    // Ending the job writes the file: a disk that cannot take it is the print's failure, said like any other, so
+    // whoever waits for the print's end hears of it. The job is ended here rather than by freeing the print device,
+    // which could not be freed whole past a failure.
+    try
+    {
+        if (printed)
+            printer->EndDoc();
+        session.Finish();
+    }
+    catch (const std::exception& error)
+    {
+        printed = false;
+        if (GetError() == 0)
+            Fail(kPrintFailed, std::string("Tisk se nepodařil: ") + error.what());
+    }
     // The sheet went out without what could not be drawn (the drawing only beeped then): it is kept, as the rest of
     // it is right, but it must not pass for a whole print.
     if (undrawn > 0 && printed && GetError() == 0)

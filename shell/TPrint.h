@@ -21,7 +21,8 @@ class TPrintDialogTool;
  *
  * Whatever happens, the interpret gets its device back, its output flag is cleared and it posts 18 to its owners.
  * A failure while printing aborts the job ("Problémy s tiskem: " and the failure's text), also for a page of a
- * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: ". Both, and an interpret without a
+ * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: "; a file the job's end cannot write
+ * (a full disk) "Tisk se nepodařil: " and why, and the file stays as it was. Each, and an interpret without a
  * device, set `Error` kPrintFailed. While the printer still prints, "Dosud se tiskne" is all that happens (`Error`
  * kPrintBusy). A job printed whole except for objects its drawing could not draw (each counted on the printer
  * device) is kept, but the print says it is incomplete in a box ("Tisk není úplný: …", `Error` kPrintIncomplete).

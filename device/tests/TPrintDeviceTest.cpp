@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -592,4 +594,33 @@ TEST(PdfOutputWhole, AKilledOrAbortedJobLeavesThePreviousFileOrTheWholeNewOne)
         if (name.starts_with("."))
             hidden.push_back(name);
     EXPECT_EQ(hidden, std::vector<std::string>{});
+}
+
+// Drafts that prints killed in the middle left in an output folder go at the next print into that folder, whatever
+// file they were for; a draft of a program that still runs stays.
+TEST(StaleDrafts, TheNextPrintIntoAFolderRemovesTheDraftsOfGonePrints)
+{
+    fixtures::ScopedPrinter printer;
+    const std::string pdf = printer.File("mapa.pdf");
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    const std::string folder = std::filesystem::path(pdf).parent_path().string();
+    const std::string goneDraft = folder + "/.mapa.pdf.~" + std::to_string(gone) + "-5";
+    const std::string goneOther = folder + "/.prehled.pdf.~" + std::to_string(gone) + "-0";
+    const std::string live = folder + "/.prehled.pdf.~" + std::to_string(::getppid()) + "-1";
+    for (const std::string& draft : {goneDraft, goneOther, live})
+        testsupport::WriteBytes(draft, "%PDF-1.4 kus");
+    PreparePaper(*printer, pdf);
+    {
+        auto printDevice = kernel::MakeElement<TPrintDevice>();
+        printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
+    }
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(std::filesystem::exists(goneDraft));
+    EXPECT_FALSE(std::filesystem::exists(goneOther)) << "a draft of another file in the folder goes too";
+    EXPECT_TRUE(std::filesystem::exists(live)) << "its program runs";
 }

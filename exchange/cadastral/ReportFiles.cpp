@@ -1,5 +1,7 @@
 #include "exchange/cadastral/ReportFiles.h"
 
+#include "platform/AtomicFile.h"
+
 #include "kernel/CodePage.h"
 #include "kernel/LookupMarker.h"
 #include "kernel/TextFileLines.h"
@@ -64,8 +66,8 @@ bool SaveAndOpenWorkbook(const persistence::Workbook& workbook, const std::strin
 
 bool SaveAndOpenFile(const std::string& bytes, const std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string scratch = path + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    // Named as every whole-file writer names its own: what a killed writer leaves goes at the next start.
+    const std::string scratch = platform::TemporaryNameFor(path);
     bool written = false;
     {
         std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
@@ -78,7 +80,7 @@ bool SaveAndOpenFile(const std::string& bytes, const std::string& path)
     }
     std::error_code error;
     if (written)
-        fs::rename(scratch, path, error);
+        error = platform::CommitTemporary(scratch, path); // on disk first: a full disk is found here, not later
     if (!written || error)
     {
         fs::remove(scratch, error);

@@ -22,6 +22,7 @@
 #include "shell/Tf_SetScale.h"
 #include "shell/ViewReadOut.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/SmallDisks.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/device/PdfTools.h"
 #include "testsupport/interpret/PolygonMap.h"
@@ -48,6 +49,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -649,6 +651,94 @@ TEST_F(FormToolManagerSheetPaper, AnA5SheetShownInTheWindowPrintsOnAnA5PageWhenA
     ASSERT_FALSE(page.isNull());
     const QColor middle = page.pixelColor(page.width() / 2, page.height() / 2);
     EXPECT_TRUE(middle.red() > 200 && middle.green() < 80 && middle.blue() < 80) << middle.name().toStdString();
+}
+
+namespace {
+
+/// Fills the disk of `folder` with one file until it takes no more byte.
+void FillDisk(const std::string& folder)
+{
+    std::ofstream filler(folder + "/vypln", std::ios::binary);
+    const std::string block(64 * 1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+    {
+    }
+    filler.clear();
+    filler.close();
+    std::ofstream tail(folder + "/vypln2", std::ios::binary);
+    for (int i = 0; i < 4096 && tail.put('x'); ++i)
+        tail.flush();
+}
+
+/// The files of the folder besides the filler, hidden ones too.
+std::vector<std::string> Left(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (const std::string name = entry.path().filename().string(); name.rfind("vypln", 0) != 0)
+            names.push_back(name);
+    return names;
+}
+
+/// Printing a window to a PDF file in a folder whose disk is full.
+class PdfFullFolder : public TFormToolManager
+{
+protected:
+    void SetUpPrint(const std::string& file)
+    {
+        manager->SetInterpret(kernel::NewElement<TUniversalInterpret>());
+        manager->SetInterpretScript(testsupport::NewPolygonScript());
+        TRectEntity* polygons = testsupport::NewPolygonMap(4, 3, 100.0, 5000, 2000).release();
+        models->AddElement(polygons);
+        manager->SetInput(polygons);
+        owner->RemoveElement(manager);
+        mainTool->AddElement(manager);
+        manager->SetPropertyStringByName("SilentMode", "True");
+        manager->SetPropertyStringByName("OnPrintedScript", "po_tisku.zarvo");
+        manager->SetPropertyStringByName("PrintToFileName", file);
+        manager->SetPropertyStringByName("CloseAfterPrinting", "True");
+        mainTool->Clear();
+        notifier->Clear();
+    }
+    int ScriptsAsked()
+    {
+        int asked = 0;
+        for (const auto& record : mainTool->Records())
+            asked += record.code == tm_RunScript && record.text == "po_tisku.zarvo";
+        return asked;
+    }
+};
+
+} // namespace
+
+TEST_F(PdfFullFolder, ADiskThatFillsWhileThePrintRunsIsSaidAndTheEndScriptRuns)
+{
+    ScopedA4Printer printer;
+    const std::string folder = printer.File("plnici");
+    testsupport::SmallDisk disk(folder, 2048);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const std::string file = folder + "/mapa.pdf";
+    testsupport::WriteBytes(file, "predchozi tisk");
+    SetUpPrint(file);
+    manager->DoIt();
+    // Something else takes the room before the window has drawn and printed.
+    FillDisk(folder);
+    const kernel::Alive window(manager);
+    std::int32_t error = -1;
+    std::string why;
+    for (int pass = 0; pass < 10 && window && ScriptsAsked() == 0; ++pass)
+        mainTool.Pump();
+    ASSERT_TRUE(window) << "the script is asked for while the window is still there";
+    error = manager->GetError();
+    why = manager->GetPrintErrorText();
+    Settle();
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(why, "Tisk se nepodařil: Soubor " + file + " nelze zapsat: na disku není dost místa.");
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{why});
+    EXPECT_EQ(ScriptsAsked(), 1) << "the print's end script runs and can say it";
+    EXPECT_EQ(testsupport::ReadBytes(file), "predchozi tisk") << "the earlier file stays as it was";
+    EXPECT_EQ(Left(folder), std::vector<std::string>{"mapa.pdf"}) << "no draft";
 }
 
 } // namespace form_tool_manager_tests
