@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace app_tests {
@@ -25,11 +26,11 @@ inline const std::string kDemoRoot = std::string(QUORDA_SOURCE_DIR) + "/demo";
 class InstalledProgram
 {
 public:
-    InstalledProgram()
+    /// `built`: the folder of the built program (the test build's by default, the release build's for a sweep).
+    explicit InstalledProgram(const std::string& built = std::filesystem::path(QUORDA_PROGRAM_FILE).parent_path())
     {
         namespace fs = std::filesystem;
         fs::create_directories(program);
-        const fs::path built = fs::path(QUORDA_PROGRAM_FILE).parent_path();
         for (const fs::directory_entry& entry : fs::directory_iterator(built))
         {
             const std::string name = entry.path().filename().string();
@@ -43,8 +44,8 @@ public:
                 fs::copy_file(entry.path(), fs::path(program) / name);
         }
         // The symbol libraries lie beside the program, where the symbol package looks for them by default.
-        if (fs::is_directory(built / "symbol"))
-            fs::copy(built / "symbol", fs::path(program) / "symbol", fs::copy_options::recursive);
+        if (fs::is_directory(fs::path(built) / "symbol"))
+            fs::copy(fs::path(built) / "symbol", fs::path(program) / "symbol", fs::copy_options::recursive);
         fs::copy(kDemoRoot, root, fs::copy_options::recursive);
         testsupport::WriteBytes(program + "/Root.ini", "[OPTIONS]\nRootDirectory=" + root + "/\n");
     }
@@ -91,15 +92,30 @@ class StartedProgram
 public:
     StartedProgram(const InstalledProgram& installed, const std::string& home, const QStringList& arguments,
                    const std::string& input)
+        : StartedProgram(installed.program + "/quorda", home, arguments, input, {})
+    {
+    }
+
+    /// The program file `program` started under `wrapper` (a command and its arguments that run the program, as
+    /// strace or runuser do; empty: the program itself), with `variables` set besides the user's folders. runuser
+    /// sets HOME of its own: a wrapper with it sets the home again ("env HOME=…").
+    StartedProgram(const std::string& program, const std::string& home, const QStringList& arguments,
+                   const std::string& input, const QStringList& wrapper,
+                   const std::vector<std::pair<QString, QString>>& variables = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/config"));
         environment.insert("XDG_DATA_HOME", QString::fromStdString(home + "/data"));
         environment.insert("HOME", QString::fromStdString(home));
+        for (const auto& [name, value] : variables)
+            environment.insert(name, value);
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(QString::fromStdString(home));
-        m_process.start(QString::fromStdString(installed.program + "/quorda"), arguments);
+        if (wrapper.isEmpty())
+            m_process.start(QString::fromStdString(program), arguments);
+        else
+            m_process.start(wrapper.front(), wrapper.mid(1) << QString::fromStdString(program) << arguments);
         m_started = m_process.waitForStarted();
         if (m_started)
         {
@@ -122,6 +138,7 @@ public:
         const bool ended = m_process.waitForFinished(limitMs);
         if (!ended)
         {
+            hung = true;
             m_process.kill();
             m_process.waitForFinished();
         }
@@ -139,6 +156,7 @@ public:
 
     std::string errors;
     std::string output;
+    bool hung = false; ///< still running at the limit, and ended then
 
 private:
     QProcess m_process;
