@@ -311,6 +311,9 @@ std::int32_t TLHCPDialog::GetColor() const
         return m_are->GetBarva();
     if (m_ifer)
         return form ? form->GetIferColor() : 0;
+    // The group's own colour is the one the map shows (a thematic map may colour age classes its own way).
+    if (m_shownVs >= 0 && form && form->Spin("ed_VS")->value() == m_shownVs)
+        return m_shownColor;
     const TIntegerListElement* list = List("COLORS");
     return list ? list->GetInteger(GetEdVs()) : 0;
 }
@@ -606,10 +609,11 @@ void TLHCPDialog::ShowElement(TLHCPDIalog_Form& form, const std::vector<std::str
     {
         form.setWindowTitle(FromUtf8(m_oldObjectText + m_comment));
         const std::string stored = input ? input->GetPropertyStringByName("FixedArea") : std::string();
-        form.Edit("ed_Vymera")->setText(FromUtf8(stored));
         // An area without a fixed one shows what the descriptive data record beside the field: it is the record's,
         // and stored into the element (where the balancing and the exports read it) only when the user types it.
+        // The empty field says "none fixed"; a 0 there would read as an area of nothing beside the recorded one.
         const bool noFixed = kernel::StrToExtended(stored) == 0;
+        form.Edit("ed_Vymera")->setText(noFixed ? QString() : FromUtf8(stored));
         form.Label("l_PopisVymera")->setText(
             noFixed && m_popisVymera > 0
                 ? FromUtf8("evidováno " + kernel::FormatFloat("0.####", m_popisVymera) + " ha")
@@ -663,6 +667,8 @@ void TLHCPDialog::ShowElement(TLHCPDIalog_Form& form, const std::vector<std::str
             form.Label("l_Svym")->setText(FromUtf8("(" + group->GetPropertyStringByName("Vymera") + ")"));
             const QSignalBlocker vs(form.Spin("ed_VS"));
             form.Spin("ed_VS")->setValue(group->GetVEK_ST());
+            m_shownVs = group->GetVEK_ST();
+            m_shownColor = group->GetBarva();
             form.Spin("ed_LVS")->setValue(group->GetLVS());
             form.Edit("ed_KATS")->setText(FromUtf8(group->GetKATS()));
             form.Edit("ed_ZVL_STATUT")->setText(FromUtf8(group->GetZVL_STATUT()));
@@ -697,6 +703,7 @@ void TLHCPDialog::DoIt()
     if (!form)
         return;
     const std::vector<std::string> names = mapmodels::dialogs::SplitNames(m_dynamicProps);
+    m_shownVs = -1;
     Prepare(*form, names);
     ShowCadastre(*form);
     ShowElement(*form, names);

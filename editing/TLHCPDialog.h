@@ -242,5 +242,9 @@ private:
     double m_popisVymera = 0;
     /// The text the area field showed when the element was shown, so OK stores only what the user typed.
     std::string m_shownFixedArea;
+    /// The colour and age class of the stand group the dialog opened on (-1: none), as the map draws it: the
+    /// group keeps its own colour unless the user gives it another age class.
+    std::int32_t m_shownColor = 0;
+    int m_shownVs = -1;
     std::string m_popisSkp;
 };

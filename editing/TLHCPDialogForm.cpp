@@ -177,7 +177,7 @@ QWidget* TLHCPDIalog_Form::BuildPorostPanel()
     for (auto [name, column] :
          {std::pair{"ed_Vlastnik", 0}, std::pair{"ed_SkParc", 1}, std::pair{"ed_KU", 2}, std::pair{"ed_Kategorie", 3}})
         combo(name, 4, column, 0)->setFocusPolicy(Qt::ClickFocus);
-    auto* achtung = new QLabel("! ! ! SKP nenalezena ! ! !", panel);
+    auto* achtung = new QLabel(QString::fromUtf8("Skupina parcel pod porostem nenalezena"), panel);
     achtung->setObjectName("p_Achtung");
     achtung->setStyleSheet("background: red; color: white;");
     achtung->hide();
@@ -285,7 +285,8 @@ QWidget* TLHCPDIalog_Form::BuildAreaPanel()
     pair("Plocha:", label("l_Area", ""), 0);
     auto* vymera = new QLineEdit(panel);
     vymera->setObjectName("ed_Vymera");
-    pair("Výměra:", vymera, 1);
+    vymera->setPlaceholderText(QString::fromUtf8("neurčena"));
+    pair("Výměra (ha):", vymera, 1);
     // What the descriptive data record for the element, beside the field and apart from it: only what the user
     // types into the field becomes the element's own area.
     grid->addWidget(label("l_PopisVymera", ""), 2, 1);

@@ -9,9 +9,11 @@
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 namespace lumaro {
@@ -67,6 +69,45 @@ std::string ShapeFileKeyword(const std::string& path)
 }
 
 } // namespace
+
+std::string RowInWords(const std::string& row)
+{
+    std::string name;
+    std::string value;
+    kernel::StringAsParameter(row, name, value);
+    if (name.empty() && value.empty())
+        return {};
+    struct Kind
+    {
+        std::string_view keyword;
+        const char* words;
+    };
+    static constexpr Kind kKinds[] = {{"PNT", "body"},  {"LIN", "linie"},   {"ARE", "plochy"}, {"TXT", "texty"},
+                                      {"RAS", "rastr"}, {"TAB", "tabulka"}, {"FILE", "soubor"}};
+    static constexpr Kind kSettings[] = {{"@COLOR", "barva"},        {"@USECOLOR", "použít barvu"},
+                                         {"@SYMBOL", "značka"},      {"@USESYMBOL", "použít značku"},
+                                         {"@CONDITION", "podmínka"}, {"!DRUH", "jen druh"}};
+    std::string upper = name;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const Kind& setting : kSettings)
+        if (upper == setting.keyword)
+            return value.empty() ? std::string(setting.words) : std::string(setting.words) + " " + value;
+    for (const Kind& kind : kKinds)
+        if (upper == kind.keyword && !value.empty())
+        {
+            const bool deeper = value.front() == '+';
+            std::string path = deeper ? value.substr(1) : value;
+            while (path.size() > 1 && IsSeparator(path.back()))
+                path.pop_back();
+            const std::size_t slash = path.find_last_of("/\\");
+            const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+            const bool block = file.size() > 4 && (file.ends_with(".BLK") || file.ends_with(".blk"));
+            return std::string(kind.words) + (block ? " z bloku " : " ze souboru ") + file +
+                   (deeper ? " (i v podsložkách)" : "");
+        }
+    return row;
+}
 
 LayerImportGrid::LayerImportGrid(int rows) : m_rows(static_cast<std::size_t>(rows > 0 ? rows : 1))
 {

@@ -105,6 +105,13 @@ private:
     int m_current = 0;
 };
 
+/**
+ * What a row of the grid makes, in the words of the dialog's user: "linie ze souboru cesty.shp" for
+ * "LIN=/data/cesty.shp", "plochy z bloku Porosty.BLK" for a block, "barva 12" for "@COLOR=12"; empty for an empty
+ * row. A row the words do not know is shown as it is.
+ */
+std::string RowInWords(const std::string& row);
+
 /// The line a double click on `filePath` adds: keyword=path (see `LayerImportGrid::AddFileLine`).
 std::string LayerLineForFile(const std::string& filePath);
 

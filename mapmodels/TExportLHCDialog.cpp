@@ -42,6 +42,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TExportLHCDialog, TMevraDialog, kExportLHCDialogProp
 TExportLHCDialog_Form::TExportLHCDialog_Form()
 {
     setObjectName("ExportLHCDialog_Form");
+    setWindowTitle(QString::fromUtf8("Export do Dunelu"));
     auto* layout = new QGridLayout(Body());
     Body()->setLayout(layout);
     layout->addWidget(new QLabel(QString::fromUtf8("Blok :"), Body()), 0, 0);

@@ -8,11 +8,16 @@
 #include "shell/TGraphicForm.h"
 
 #include <QGuiApplication>
-#include <QWindow>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -28,6 +33,9 @@ constexpr kernel::PropInfo kGeometryListFormProperties[] = {
 
 /// The margin around an element the view fits to, in map units.
 constexpr double kMargin = 10.0;
+/// How often a shown list looks whether its entity changed: soon enough to follow a check run again, and a look
+/// costs only the groups' counts.
+constexpr int kFollowMilliseconds = 250;
 
 QPushButton* NewButton(QWidget* parent, const char* name, int top)
 {
@@ -79,6 +87,63 @@ TGeometryList_Form::TGeometryList_Form()
     });
     QObject::connect(b_1, &QPushButton::clicked, this, [this] { ButtonClick(0); });
     QObject::connect(b_2, &QPushButton::clicked, this, [this] { ButtonClick(1); });
+    auto* follow = new QTimer(this);
+    follow->setObjectName(QStringLiteral("Follow"));
+    follow->setInterval(kFollowMilliseconds);
+    QObject::connect(follow, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            FollowEntity();
+    });
+    follow->start();
+}
+
+std::vector<std::pair<const TElement*, int>> TGeometryList_Form::Shape() const
+{
+    std::vector<std::pair<const TElement*, int>> shape;
+    auto* children = dynamic_cast<TEntity*>(m_entity.Get());
+    if (!children)
+        return shape;
+    shape.emplace_back(children, children->ElementsCount());
+    if (m_grouped)
+        for (int g = 0; g < children->ElementsCount(); ++g)
+        {
+            const auto* group = dynamic_cast<const TEntity*>(children->Get(g));
+            shape.emplace_back(children->Get(g), group ? group->ElementsCount() : 0);
+        }
+    return shape;
+}
+
+void TGeometryList_Form::FollowEntity()
+{
+    if (!m_filledFromEntity)
+        return;
+    bool stale = Shape() != m_filledShape;
+    for (std::size_t row = 0; !stale && row < m_rows.size(); ++row)
+        stale = m_filledElements[row] && !m_rows[row];
+    if (stale)
+        Fill(m_entity.Get());
+}
+
+void TGeometryList_Form::CountInCaption()
+{
+    static const QRegularExpression counted(QStringLiteral("^(.*) \\(\\d+\\)$"));
+    const QRegularExpressionMatch match = counted.match(windowTitle());
+    if (!match.hasMatch())
+        return;
+    int listed = 0;
+    for (const kernel::Ref<TElement>& row : m_rows)
+        listed += row ? 1 : 0;
+    setWindowTitle(match.captured(1) + QStringLiteral(" (") + QString::number(listed) + QStringLiteral(")"));
+}
+
+void TGeometryList_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    {
+        close();
+        return;
+    }
+    TMevraForm::keyPressEvent(event);
 }
 
 void TGeometryList_Form::Fill(TElement* entity)
@@ -87,9 +152,15 @@ void TGeometryList_Form::Fill(TElement* entity)
     const QSignalBlocker quiet(List);
     List->clear();
     m_rows.clear();
+    m_filledElements.clear();
+    m_filledShape = Shape();
+    m_filledFromEntity = entity != nullptr;
     auto* children = dynamic_cast<TEntity*>(entity);
     if (!children)
+    {
+        CountInCaption();
         return;
+    }
     List->setUpdatesEnabled(false);
     if (m_grouped)
         FillGroups(*children);
@@ -97,6 +168,7 @@ void TGeometryList_Form::Fill(TElement* entity)
         for (int i = 0; i < children->ElementsCount(); ++i)
             AddRow(children->Get(i), QString::number(i + 1) + QStringLiteral(".") + QString::fromStdString(m_itemText));
     List->setUpdatesEnabled(true);
+    CountInCaption();
 }
 
 void TGeometryList_Form::FillGroups(TEntity& groups)
@@ -115,6 +187,7 @@ void TGeometryList_Form::FillGroups(TEntity& groups)
         bold.setBold(true);
         heading->setFont(bold);
         m_rows.emplace_back(nullptr);
+        m_filledElements.push_back(false);
         List->addItem(heading);
         for (int i = 0; i < group->ElementsCount(); ++i)
         {
@@ -132,6 +205,7 @@ void TGeometryList_Form::FillGroups(TEntity& groups)
 void TGeometryList_Form::AddRow(TElement* element, const QString& text)
 {
     m_rows.emplace_back(element);
+    m_filledElements.push_back(element != nullptr);
     List->addItem(new QListWidgetItem(text));
 }
 
@@ -147,18 +221,33 @@ void TGeometryList_Form::StandBesideMap()
     const QRect available = screen->availableGeometry();
     const QRect frame = frameGeometry();
     const QSize border = frame.size() - size();
-    QRect place = mapView && mapView->isVisible()
-                      ? QRect(mapView->mapToGlobal(QPoint(0, 0)), mapView->size()).intersected(available)
+    // The map itself, without the legend strip docked at its side: the list leaves the legend in sight.
+    QWidget* mapArea = mapView;
+    if (auto* mapForm = qobject_cast<QMainWindow*>(mapView); mapForm && mapForm->centralWidget())
+        mapArea = mapForm->centralWidget();
+    QRect place = mapArea && mapArea->isVisible()
+                      ? QRect(mapArea->mapToGlobal(QPoint(0, 0)), mapArea->size()).intersected(available)
                       : available;
     if (place.isEmpty())
         place = available;
-    // Top right of the map, a little in from its edge, and never taller than the screen.
-    const int height = std::min(this->height(), available.height() - border.height());
-    resize(width(), std::max(height, 100));
-    const int x = std::max(available.left(), std::min(place.right() - frameGeometry().width() - 8,
-                                                      available.right() - frameGeometry().width() + 1));
-    const int y = std::max(available.top(), std::min(place.top() + 60,
-                                                     available.bottom() - frameGeometry().height() + 1));
+    const int frameWidth = frame.width();
+    const int x =
+        std::max(available.left(), std::min(place.right() - frameWidth - 8, available.right() - frameWidth + 1));
+    // Top right of the map, a little in from its edge, below the task bars that float over the map in that column:
+    // their buttons stay within reach while the list is open.
+    int top = place.top() + 60;
+    if (mapView)
+        for (const QToolBar* bar : mapView->findChildren<QToolBar*>())
+            if (bar->isWindow() && bar->isVisible())
+            {
+                const QRect barFrame = bar->frameGeometry();
+                if (barFrame.left() < x + frameWidth && barFrame.right() > x && barFrame.bottom() + 8 > top)
+                    top = barFrame.bottom() + 8;
+            }
+    // Never taller than the room below that, and never so small that no fault shows.
+    const int room = available.bottom() + 1 - top - border.height();
+    resize(width(), std::max(std::min(this->height(), room), 100));
+    const int y = std::max(available.top(), std::min(top, available.bottom() - frameGeometry().height() + 1));
     move(x, y);
     if (mapWindow)
     {
@@ -185,9 +274,16 @@ void TGeometryList_Form::ListSelectItem(QListWidgetItem* item)
     TGraphicForm* window = m_graphicForm.Get();
     if (!item || !window)
         return;
-    TElement* element = ElementAt(List->row(item));
+    const int row = List->row(item);
+    TElement* element = ElementAt(row);
     if (!element)
+    {
+        // The fault chosen is gone (the check ran again): the list shows what the layer holds now.
+        if (row >= 0 && row < static_cast<int>(m_filledElements.size()) &&
+            m_filledElements[static_cast<std::size_t>(row)])
+            Fill(m_entity.Get());
         return;
+    }
     auto frame = kernel::MakeElement<TRectEntity>();
     frame->UpdateRect(element);
     if (!frame->GetIsValid())

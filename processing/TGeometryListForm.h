@@ -6,8 +6,10 @@
 #include "shell/TMevraForm.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+class QKeyEvent;
 class QListWidget;
 class QListWidgetItem;
 class QString;
@@ -18,7 +20,9 @@ class TEntity;
 /**
  * A small window that stays on top and lists the children of an entity ("1." + the item text, "2." ...); selecting
  * an entry fits the graphic window to that element with 10 map units around it. Up to two buttons run tools on the
- * list and then fill it again. Closing the window asks its tool to quit.
+ * list and then fill it again. The list follows its entity: when elements are added or go (a check run again
+ * replaces its faults), it is filled again, and a caption ending in the count " (12)" says the new count. Escape and
+ * closing the window ask its tool to quit.
  */
 class TGeometryList_Form : public TMevraForm
 {
@@ -45,15 +49,24 @@ public:
 
     void ListSelectItem(QListWidgetItem* item);
     void ButtonClick(int button);
+    /// Fills the list again when its entity changed since the last fill; the window's timer calls it while shown.
+    void FollowEntity();
 
     QListWidget* List = nullptr;
     QWidget* Panel = nullptr;
     QPushButton* b_1 = nullptr;
     QPushButton* b_2 = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void FillGroups(TEntity& groups);
     void AddRow(TElement* element, const QString& text);
+    /// What the list was filled from: the entity's children (the groups) with their counts, in order.
+    std::vector<std::pair<const TElement*, int>> Shape() const;
+    /// The caption's count " (n)" made the number of elements listed.
+    void CountInCaption();
 
     kernel::Ref<TElement> m_entity;
     kernel::Ref<TGraphicForm> m_graphicForm;
@@ -62,6 +75,10 @@ private:
     bool m_grouped = false;
     /// The element of each entry, in list order (none for a heading).
     std::vector<kernel::Ref<TElement>> m_rows;
+    /// Whether each entry had an element when filled (a heading has none), to tell an element gone since.
+    std::vector<bool> m_filledElements;
+    std::vector<std::pair<const TElement*, int>> m_filledShape;
+    bool m_filledFromEntity = false;
 };
 
 /** The form tool of the geometry list window: Input is the entity listed, and the tool keeps it as a child. */

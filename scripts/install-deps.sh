@@ -33,7 +33,8 @@ packages=(
     libeigen3-dev # the least-squares reference of the collinear transformation's tests
     openssl # certificates of the loopback HTTPS server the version check's tests start
     xvfb # a real X server for looking at the info panel's window
-    imagemagick xauth xdotool # scripts/make-screenshots.sh: xvfb-run, `import` and xdotool make the README's pictures
+    imagemagick xauth # scripts/make-screenshots.sh: xvfb-run and `import` make the README's pictures
+    openbox # the light window manager the README's pictures are made under, as a user's desktop frames the windows
     postgresql # initdb, pg_ctl and the server that the client/server database tests start in a temporary folder
 )
 

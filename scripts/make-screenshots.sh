@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The README's pictures of the forester's road: the release program, started under a virtual X server (Xvfb, one
-# 1536×1152 screen) on a scratch copy of the demo root for each step, walks the road up to that step through the
-# tasks' scripts, and the screen is grabbed to docs/road-NN-<name>.png at 1024×768 (ImageMagick `import`).
+# 1024×768 screen) with a window manager (openbox) on a scratch copy of the demo root for each step, as a user
+# starts it the first time (no window placement saved: the main window takes the screen), walks the road up to that
+# step through the tasks' scripts, and the screen is grabbed as it is to docs/road-NN-<name>.png (ImageMagick
+# `import`). Nothing moves the windows: they stand where the program and the window manager put them.
 #
 #   bash scripts/make-screenshots.sh            builds the program (make build-program) and makes every picture
 #   bash scripts/make-screenshots.sh 4 9        only the pictures of steps 4 and 9
@@ -14,7 +16,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 make build-program JOBS="${JOBS:-$(nproc)}"
-for tool in xvfb-run import; do
+for tool in xvfb-run import openbox; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -41,9 +43,6 @@ install_program() {
     # The road runs as the editor's data script, before the editor's start script; a forester walks it after the
     # start, so the status line shows the road's last word, not the start's greeting.
     sed -i '/^MainTool.Text = "Grafický editor je připraven"/d' "$place/root/Ryx/EditorStart.zarvo"
-    # The main window fills the screen (it is wider than 1024 pixels at least, so the screen is 1536 × 1152 and
-    # the pictures are scaled down to 1024 × 768).
-    printf '\r\n[MainForm]\r\nLeft=0\r\nTop=0\r\nWidth=1536\r\nHeight=1152\r\n' >>"$place/root/quorda.INI"
     printf '[OPTIONS]\nRootDirectory=%s/\n' "$place/root" >"$place/program/Root.ini"
 }
 
@@ -121,13 +120,17 @@ lesnik.Okno().ElementForProjection = plochy
     printf '%s%s%s\n' "$lines" "$done" "$after" >"$out"
 }
 
-# Starts the program under Xvfb on the project with the start script, waits for the marker, grabs the screen.
+# Starts the program under Xvfb and a window manager on the project with the start script, waits for the marker,
+# grabs the screen.
 grab() {
     local place="$1" script="$2" marker="$3" picture="$4"
     (
         cd "$place"
         XDG_CONFIG_HOME="$place/config" XDG_DATA_HOME="$place/data" HOME="$place/home" \
-            exec xvfb-run -a -s "-screen 0 1536x1152x24" bash -c '
+            exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+                openbox >"$4/openbox.log" 2>&1 &
+                manager=$!
+                sleep 1
                 "$1" "$2" "$3" </dev/null >"$4/program.log" 2>&1 &
                 program=$!
                 for _ in $(seq 1 600); do
@@ -136,25 +139,10 @@ grab() {
                     sleep 0.5
                 done
                 sleep 5
-                # Without a window manager the windows of the program stay where they opened, over the map: the task
-                # bars go side by side over its top, the lists of faults to the right, and the progress window
-                # (should work still run) off the screen. The protocol opens above the status bars by itself.
-                xwininfo -root -children |
-                    sed -n "s/^ *\(0x[0-9a-f]*\) \"\(.* — Ryx\)\": ([^)]*) *\([0-9]*\)x.*/\1 \3 \2/p" |
-                while read -r window width name; do
-                    case "$name" in
-                    "TASKS "*) xdotool windowmove "$window" 8 56 ;;
-                    "TASKTOOLS "*) xdotool windowmove "$window" 300 56 ;;
-                    "Výpis "*) ;;
-                    "Progress "*) xdotool windowmove "$window" 3000 0 ;;
-                    "Quorda "*) ;;
-                    *) xdotool windowmove "$window" $((1528 - width)) 90 ;;
-                    esac
-                done
-                sleep 1
-                import -window root -resize 1024x768 -depth 8 "$6"
+                import -window root -depth 8 "$6"
                 kill "$program" 2>/dev/null || true
                 wait "$program" 2>/dev/null || true
+                kill "$manager" 2>/dev/null || true
             ' grab "$place/program/quorda" "$place/root/Projekty/Demo/Demo.mpr" "$script" "$place" "$marker" \
             "$picture"
     )

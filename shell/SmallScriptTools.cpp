@@ -68,6 +68,12 @@ constexpr kernel::PropInfo kShowMessageProperties[] = {
     kernel::Property<&TShowMessage::GetText, &TShowMessage::SetText>("Text"),
 };
 
+constexpr kernel::PropInfo kAskQuestionProperties[] = {
+    kernel::Property<&TAskQuestion::GetText, &TAskQuestion::SetText>("Text"),
+    kernel::Property<&TAskQuestion::GetCaption, &TAskQuestion::SetCaption>("Caption"),
+    kernel::Property<&TAskQuestion::GetAnswer, &TAskQuestion::SetAnswer>("Answer").NotStored(),
+};
+
 constexpr kernel::PropInfo kIniFileProperties[] = {
     kernel::Property<&T_IniFile::GetFileName, &T_IniFile::SetFileName>("FileName"),
     kernel::Property<&T_IniFile::GetSection, &T_IniFile::SetSection>("Section"),
@@ -98,6 +104,7 @@ constexpr kernel::PropInfo kZarvoProperties[] = {
 
 QUORDA_DEFINE_ELEMENT_CLASS(TScriptToolJobMessage, TMevraMessage);
 QUORDA_DEFINE_ELEMENT_CLASS(TShowMessage, TTool, kShowMessageProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TAskQuestion, TTool, kAskQuestionProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(T_IniFile, TTool, kIniFileProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(T_IniWrite, TTool, kIniWriteProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(T_IniRead, TResultTool, kIniReadProperties);
@@ -115,6 +122,13 @@ void TShowMessage::DoIt()
 std::string TShowMessage::NumberToPropertyName(int)
 {
     return "Text";
+}
+
+void TAskQuestion::DoIt()
+{
+    TTool::DoIt();
+    // Ne is offered: a question whose answer replaces or loses something is not answered Ano by Enter alone.
+    m_answer = platform::Notify().AskYesNo(m_text, m_caption, platform::Answer::No) == platform::Answer::Yes;
 }
 
 // --- Ini file ---
@@ -275,6 +289,7 @@ std::string TZarvo_::NumberToPropertyName(int)
 void RegisterSmallScriptTools()
 {
     RegisterMevraClass(TShowMessage::StaticClass());
+    RegisterMevraClass(TAskQuestion::StaticClass());
     RegisterMevraClass(T_IniFile::StaticClass());
     RegisterMevraClass(T_IniWrite::StaticClass());
     RegisterMevraClass(T_IniRead::StaticClass());

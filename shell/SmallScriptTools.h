@@ -12,8 +12,8 @@ class IniFile;
 class TStringListElement;
 
 /**
- * Small tools scripts create by class name: a message box, one ini file read and written through a tool, and
- * freeing an element or running a script file after the caller's `DoIt` has returned.
+ * Small tools scripts create by class name: a message box, a yes/no question, one ini file read and written through a
+ * tool, and freeing an element or running a script file after the caller's `DoIt` has returned.
  */
 
 /// Shows `Text` in a message box; every positional argument fills `Text`.
@@ -30,6 +30,27 @@ public:
 
 private:
     std::string m_text;
+};
+
+/// Asks `Text` as a yes/no question under `Caption`; `Answer` is true exactly when the user chose Ano.
+class TAskQuestion : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TAskQuestion)
+
+    const std::string& GetText() const { return m_text; }
+    void SetText(const std::string& text) { m_text = text; }
+    const std::string& GetCaption() const { return m_caption; }
+    void SetCaption(const std::string& caption) { m_caption = caption; }
+    bool GetAnswer() const { return m_answer; }
+    void SetAnswer(bool answer) { m_answer = answer; }
+
+    void DoIt() override;
+
+private:
+    std::string m_text;
+    std::string m_caption;
+    bool m_answer = false;
 };
 
 /**

@@ -18,6 +18,7 @@
 #include "device/TMevraShiftEvent.h"
 
 #include <QMenu>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cctype>
@@ -193,10 +194,19 @@ void TExtendedFormTool::AddTool(TTool* tool)
         group->SetForm(GetExtendedForm());
         if (auto* menu = dynamic_cast<TMenuGroup*>(group))
             m_menu = menu;
+        // The two task bars float over the map: their title bars say what they hold in the user's words.
         if (name == "TASKS")
+        {
             m_tasks = group;
+            if (QToolBar* bar = group->GetToolBar())
+                bar->setWindowTitle(QString::fromUtf8("Úlohy"));
+        }
         else if (name == "TASKTOOLS")
+        {
             m_taskTools = group;
+            if (QToolBar* bar = group->GetToolBar())
+                bar->setWindowTitle(QString::fromUtf8("Nástroje úlohy"));
+        }
     }
     else if (auto* technology = dynamic_cast<TTechnology*>(tool))
     {

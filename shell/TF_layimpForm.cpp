@@ -5,12 +5,14 @@
 #include "layers/LayerImportGrid.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "shell/FolderCompletion.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -143,9 +145,11 @@ TF_layimpForm::TF_layimpForm(lumaro::LayerImportGrid& grid, const std::string& i
     BuildButtons(buttons);
     columns->addWidget(buttons);
 
-    m_outLayers = new QTableWidget(m_grid.RowCount(), 1, this);
+    // The rows are the layer list's own lines, which the user may edit; beside each, what it reads in words.
+    m_outLayers = new QTableWidget(m_grid.RowCount(), 2, this);
     m_outLayers->setObjectName("OutLayers");
-    m_outLayers->horizontalHeader()->hide();
+    m_outLayers->setHorizontalHeaderLabels({QString::fromUtf8("Řádek předpisu"), QString::fromUtf8("Co se načte")});
+    m_outLayers->horizontalHeader()->setStretchLastSection(true);
     m_outLayers->verticalHeader()->hide();
     m_outLayers->setColumnWidth(0, kColumnWidth);
     m_outLayers->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -168,8 +172,14 @@ TF_layimpForm::TF_layimpForm(lumaro::LayerImportGrid& grid, const std::string& i
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(m_outLayers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_showing && item)
-            m_grid.SetLayer(item->row(), ToUtf8(item->text()));
+        if (m_showing || !item || item->column() != 0)
+            return;
+        m_grid.SetLayer(item->row(), ToUtf8(item->text()));
+        if (QTableWidgetItem* words = m_outLayers->item(item->row(), 1))
+        {
+            const QSignalBlocker quiet(m_outLayers);
+            words->setText(FromUtf8(lumaro::RowInWords(m_grid.GetLayer(item->row()))));
+        }
     });
     connect(m_outLayers, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!m_showing)
@@ -197,7 +207,8 @@ void TF_layimpForm::BuildSource(QWidget* parent)
             m_inDrive->addItem(FromUtf8(drive->GetRootName()));
     m_inPath = new QLineEdit(parent);
     m_inPath->setObjectName("InPath");
-    m_inPath->setToolTip(QString::fromUtf8("Adresář, jehož soubory jsou níže; napište jinou cestu a stiskněte Enter"));
+    m_inPath->setToolTip(QString::fromUtf8(
+        "Adresář, jehož soubory jsou níže; napište jinou cestu a stiskněte Enter (Tab doplní název)"));
     m_inDir = new QListWidget(parent);
     m_inDir->setObjectName("InDir");
     m_inDir->setToolTip("Výběr adresáře");
@@ -218,7 +229,7 @@ void TF_layimpForm::BuildSource(QWidget* parent)
         layout->addWidget(widget);
 
     connect(m_inDrive, &QComboBox::textActivated, this, [this](const QString& root) { DriveChanged(root); });
-    connect(m_inPath, &QLineEdit::returnPressed, this, [this] { GoToTypedFolder(); });
+    m_inPath->installEventFilter(this);
     connect(m_inDir, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (item)
             SetFolder(ChildPath(m_folder, ToUtf8(item->text())));
@@ -260,10 +271,13 @@ void TF_layimpForm::BuildButtons(QWidget* parent)
         const Command command = row.command;
         connect(button, &QPushButton::clicked, this, [this, command] { RunOnRow(command); });
     }
-    // The wizard the hint promises was never built: the button does nothing.
+    // The wizard the button stands for was never built: it stays in its place, greyed, and says so.
     auto* expert = new QPushButton("Expert", parent);
     expert->setObjectName("BitBtn7");
-    expert->setToolTip("Velmi interaktivní průvodce vkládáním vrstev pro středně pokročilé začátečníky");
+    expert->setToolTip(QString::fromUtf8("Průvodce vkládáním vrstev zatím není k dispozici; řádky předpisu "
+                                         "vytvoří poklepání na soubor a tlačítka nad tímto"));
+    expert->setToolTipDuration(-1);
+    expert->setEnabled(false);
     expert->setAutoDefault(false);
     layout->addWidget(expert);
     layout->addStretch(1);
@@ -306,6 +320,14 @@ void TF_layimpForm::ShowRows()
             m_outLayers->setItem(row, 0, item);
         }
         item->setText(FromUtf8(m_grid.GetLayer(row)));
+        QTableWidgetItem* words = m_outLayers->item(row, 1);
+        if (!words)
+        {
+            words = new QTableWidgetItem();
+            words->setFlags(Qt::ItemIsEnabled);
+            m_outLayers->setItem(row, 1, words);
+        }
+        words->setText(FromUtf8(lumaro::RowInWords(m_grid.GetLayer(row))));
     }
     m_outLayers->setCurrentCell(m_grid.GetCurrentRow(), 0);
     m_showing = false;
@@ -342,6 +364,30 @@ void TF_layimpForm::GoToTypedFolder()
         return;
     }
     SetFolder(ChildPath(path.lexically_normal().string(), "."));
+}
+
+bool TF_layimpForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_inPath || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
+        return QDialog::eventFilter(watched, event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+    {
+        GoToTypedFolder();
+        return true;
+    }
+    if (key->key() == Qt::Key_Tab)
+    {
+        const std::string typed = ToUtf8(m_inPath->text());
+        const std::string completed = shell::CompleteFolderPath(typed, m_folder, ToUtf8(QDir::homePath()));
+        if (completed == typed)
+            return QDialog::eventFilter(watched, event);
+        m_inPath->setText(FromUtf8(completed));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_layimpForm::DriveChanged(const QString& root)

@@ -19,10 +19,10 @@ class LayerImportGrid;
 
 /**
  * The layer import form: on the left (GroupBox1 "Zdroj") the drive list (the file-system roots), the path of the
- * folder shown (InPath: a folder typed there and confirmed by Enter is shown), the folder list and the file list of
- * the chosen file type; on the right the grid of script lines (OutLayers) with its context
- * menu (LayMenu) and the row buttons. The rows and their commands are the grid model's; the form shows them and
- * sends it the operator's edits. A double click on a file adds its layer line.
+ * folder shown (InPath: a folder typed there and confirmed by Enter is shown, Tab completes its name), the folder list
+ * and the file list of the chosen file type; on the right the grid of script lines (OutLayers) with its context menu
+ * (LayMenu) and the row buttons. The rows and their commands are the grid model's; the form shows them and sends it the
+ * operator's edits. A double click on a file adds its layer line.
  */
 class TF_layimpForm : public QDialog
 {
@@ -49,6 +49,11 @@ public:
     QLineEdit* InPath() const { return m_inPath; }
     QComboBox* InFilter() const { return m_inFilter; }
     QLabel* SizeLabel() const { return m_lbSize; }
+
+protected:
+    /// Enter in the path field lists the folder typed there and keeps the dialog open (the dialog's default button
+    /// would take it otherwise); Tab there completes a folder's name while there is something to complete.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildSource(QWidget* parent);

@@ -299,11 +299,12 @@ void TMainForm::ReadPlacement(const platform::IniFile& ini)
     m_animateLeft = ini.ReadInteger(kPlacementSection, "AnimatePanel_Left", 0);
     m_animateTop = ini.ReadInteger(kPlacementSection, "AnimatePanel_Top", 0);
     KeepOnScreen();
-    // At the first start nobody put the window anywhere: its frame, borders included, lies whole on its screen.
+    // At the first start nobody put the window anywhere: it takes the free area of its screen, borders included,
+    // so the map, the task bars and the legend beside it have the room they are made for.
     setProperty(kPlacedByUserProperty, ini.ValueExists(kPlacementSection, "Left"));
     if (!property(kPlacedByUserProperty).toBool())
         if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-            shell::MoveFrameTo(*this, shell::FitIntoArea(shell::ExpectedFrame(*this), screen->availableGeometry()));
+            shell::MoveFrameTo(*this, screen->availableGeometry());
 }
 
 void TMainForm::KeepOnScreen()

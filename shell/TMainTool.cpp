@@ -1,5 +1,7 @@
 #include "shell/TMainTool.h"
 
+#include "kernel/EndQuery.h"
+#include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
@@ -97,6 +99,24 @@ bool RunStartScriptArgument(const std::string& fileName)
                                  "\nProgram se ukončí.");
     platform::App().Terminate();
     return false;
+}
+
+/// Asks every element of the world about user input it holds unsaved (typed values not yet written to their
+/// tables, say); false when one of them keeps the program running.
+bool WorldLetsEnd(TElement& mainTool)
+{
+    for (int i = 0; World && i < World->ElementsCount(); ++i)
+    {
+        TElement* element = World->Get(i);
+        if (!element || element == &mainTool)
+            continue;
+        bool handled = false;
+        kernel::DeliverElementMessage(
+            kernel::NewElement<TMevraMessage>(tm_QueryEnd, &mainTool, element, nullptr, false), handled);
+        if (handled)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -346,7 +366,7 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
 
 void TMainTool::on_tm_QuitTask(TMevraMessage*&, bool&)
 {
-    if (!IsPossibleToQuit())
+    if (!IsPossibleToQuit() || !WorldLetsEnd(*this))
         return;
     try
     {
@@ -357,10 +377,17 @@ void TMainTool::on_tm_QuitTask(TMevraMessage*&, bool&)
         // Options that cannot be saved must not keep the user from quitting.
         platform::Notify().ShowError(failure.what());
     }
-    if (const std::string failure = CheckProjectForSave(); !failure.empty())
+    const SaveCheck check = CheckProjectForSave();
+    if (check.cancelled)
+    {
+        // Storno at the save's question ends the quit: the changes stay and the program goes on.
+        SetText("Konec aplikace zrušen: změny projektu zůstávají neuložené");
+        return;
+    }
+    if (!check.failure.empty())
     {
         // A save that failed (a full disk) keeps the changes only in memory: the user decides whether they go.
-        if (platform::Notify().AskYesNo(failure + " Ukončit aplikaci bez uložení?") != platform::Answer::Yes)
+        if (platform::Notify().AskYesNo(check.failure + " Ukončit aplikaci bez uložení?") != platform::Answer::Yes)
             return;
     }
     else if (platform::Notify().AskYesNoCancel("Opravdu ukončit aplikaci ?") != platform::Answer::Yes)

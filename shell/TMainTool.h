@@ -149,9 +149,16 @@ public:
     void ProjectPropertiesDialog();
     /// 113: the first argument as a project, else the intro dialog, else the last project.
     void AfterStart();
+    /// What the check for save ended with: the user's Storno at its question (the caller stops and keeps the
+    /// project as it is), or why a save failed (said in the protocol and the status line already; empty when
+    /// nothing failed).
+    struct SaveCheck
+    {
+        bool cancelled = false;
+        std::string failure;
+    };
     /// Before another project is opened or created and before quitting: maps, view history, the data on request.
-    /// Answers why a save failed (said in the protocol and the status line already), empty when nothing failed.
-    std::string CheckProjectForSave();
+    SaveCheck CheckProjectForSave();
     void LoadProjectData();
     /// The data to ".MEN", then the project file, then the backups turn. A step that fails raises its error and
     /// leaves the project modified; when the project file cannot be written, the data file stays as it was.

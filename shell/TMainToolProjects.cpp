@@ -323,10 +323,15 @@ void TMainTool::OpenProject(const std::string& fileName)
         SetProgressText("Kontrola uložení původního projektu ...");
         kernel::PumpMessages();
         WriteLayerStatistics();
-        // Changes that could not be saved keep their project open.
-        if (const std::string failure = CheckProjectForSave(); !failure.empty())
+        // Changes that could not be saved, or whose save the user cancelled, keep their project open.
+        if (const SaveCheck check = CheckProjectForSave(); check.cancelled)
         {
-            platform::Notify().ShowError(failure);
+            SetText("Projekt " + loaded->GetName() + " nebyl otevřen: uložení změn původního projektu bylo zrušeno");
+            return;
+        }
+        else if (!check.failure.empty())
+        {
+            platform::Notify().ShowError(check.failure);
             return;
         }
         UnlockProject();
@@ -446,6 +451,7 @@ void TMainTool::OpenLastProject()
 void TMainTool::OpenProjectDialog()
 {
     platform::FileDialogRequest request;
+    request.title = "Otevřít projekt";
     request.filter = kProjectFilter;
     request.initialDir = GetProgramOptions()->Get(TOptions::ProjectDirectory);
     if (std::optional<std::string> chosen = platform::Dialogs().OpenFile(request))
@@ -489,9 +495,14 @@ void TMainTool::NewProject()
     {
         ProgressScope progress(*this, "Tvorba nového projektu: " + name);
         WriteLayerStatistics();
-        if (const std::string failure = CheckProjectForSave(); !failure.empty())
+        if (const SaveCheck check = CheckProjectForSave(); check.cancelled)
         {
-            platform::Notify().ShowError(failure);
+            SetText("Nový projekt " + name + " nebyl otevřen: uložení změn původního projektu bylo zrušeno");
+            return;
+        }
+        else if (!check.failure.empty())
+        {
+            platform::Notify().ShowError(check.failure);
             return;
         }
         UnlockProject();
@@ -615,6 +626,7 @@ void TMainTool::SaveProjectAs()
     const bool lockedByOther = m_projectLocked;
     UnlockProject();
     platform::FileDialogRequest request;
+    request.title = "Uložit projekt " + m_project->GetName() + " jako";
     request.filter = kProjectFilter;
     request.defaultExtension = "mpr";
     request.overwritePrompt = true;
@@ -658,6 +670,7 @@ void TMainTool::ArchiveProject()
     std::string folder = options->Get(TOptions::ProjectDirectory);
     kernel::AddBackSlash(folder);
     platform::FileDialogRequest request;
+    request.title = "Archivace projektu " + m_project->GetName() + " (záložní kopie)";
     request.filter = kProjectFilter;
     request.defaultExtension = "mpr";
     request.initialDir = options->Get(TOptions::ProjectDirectory);
@@ -707,7 +720,7 @@ void TMainTool::ArchiveProject()
         platform::Notify().ShowError(failure);
 }
 
-std::string TMainTool::CheckProjectForSave()
+TMainTool::SaveCheck TMainTool::CheckProjectForSave()
 {
     if (TControlGroup* editor = GetEditor())
         editor->UpdateModel();
@@ -723,25 +736,40 @@ std::string TMainTool::CheckProjectForSave()
     if (!m_project)
         return {};
     const std::string name = m_project->GetName();
+    // Storno is no Ne: the user who cancels the save keeps the changes, so whatever asked goes no further.
+    constexpr int kAnswerYes = 1;
+    constexpr int kAnswerStorno = 2;
     if (m_projectLocked)
     {
-        if (m_project->GetModified() &&
-            ConfirmYes("Zamčený Projekt " + name + " změněn - přejete si ho uložit pod jiným názvem?"))
+        if (!m_project->GetModified())
+            return {};
+        const int answer = ConfirmResult(kConfirmCaption, "Zamčený Projekt " + name +
+                                                              " změněn - přejete si ho uložit pod jiným názvem?");
+        if (answer == kAnswerStorno)
+            return {.cancelled = true, .failure = {}};
+        if (answer == kAnswerYes)
             SaveProjectAs();
         return {};
     }
-    std::string failure = SayFailure([this] {
+    SaveCheck check;
+    check.failure = SayFailure([this] {
         SaveMaps();
         SaveProjectionInfo();
     });
-    if (m_project && m_project->GetModified() && ConfirmYes("Projekt " + name + " změněn - přejete si ho uložit ?"))
+    if (m_project && m_project->GetModified())
     {
-        ExecuteScript(kBeforeSaveScript);
-        if (std::string dataFailure = SaveProjectDataSaying(); !dataFailure.empty())
-            failure = std::move(dataFailure);
+        const int answer = ConfirmResult(kConfirmCaption, "Projekt " + name + " změněn - přejete si ho uložit ?");
+        if (answer == kAnswerStorno)
+            return {.cancelled = true, .failure = std::move(check.failure)};
+        if (answer == kAnswerYes)
+        {
+            ExecuteScript(kBeforeSaveScript);
+            if (std::string dataFailure = SaveProjectDataSaying(); !dataFailure.empty())
+                check.failure = std::move(dataFailure);
+        }
     }
     ExecuteScript(kCheckForSaveScript);
-    return failure;
+    return check;
 }
 
 std::string TMainTool::SayFailure(const std::function<void()>& save)

@@ -26,7 +26,8 @@ void TMemoFormDevice::Create()
 {
     TDevice::Create();
     m_form = new TStdtxtForm();
-    m_form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // In front of the program's window (the window placement makes it that window's own), but not over every
+    // window: a dialog or a question opened while the listing runs must stay in sight.
     m_form->SetDevice(this);
     // The window is there for the user to read the lines as they come: protocols and listings open it.
     m_form->show();

@@ -12,8 +12,10 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
+#include "outside/zarvo/ScriptHost.h"
 #include "persistence/TStreamLoader.h"
 #include "platform/Application.h"
+#include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Processes.h"
@@ -21,7 +23,6 @@
 #include "platform/Text.h"
 #include "platform/qt/CursorFile.h"
 #include "platform/qt/QtApplication.h"
-#include "outside/zarvo/ScriptHost.h"
 #include "shell/DisplayedPaths.h"
 #include "shell/OptionsFile.h"
 #include "shell/PlugInLibraries.h"
@@ -44,18 +45,12 @@
 
 namespace {
 
-/// The program's guide: README.md in the folder that holds the root (the program's folder, where the shipped root
-/// lies), else in the root itself; empty when neither has one.
-std::string GuideFile(const std::string& root)
+/// The forester's help of the first hour, a Czech page the shipped root holds; empty when the root has none.
+std::string HelpPage(const std::string& root)
 {
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::absolute(root, error).lexically_normal();
-    if (!folder.has_filename())
-        folder = folder.parent_path();
-    for (const std::filesystem::path& place : {folder.parent_path(), folder})
-        if (!place.empty() && std::filesystem::is_regular_file(place / "README.md", error))
-            return (place / "README.md").string();
-    return {};
+    const std::filesystem::path page = std::filesystem::path(root) / "Napoveda" / "Prvni_hodina.html";
+    return std::filesystem::is_regular_file(page, error) ? page.string() : std::string();
 }
 
 constexpr int kAbout = 32;
@@ -379,14 +374,18 @@ void TOldMainTool::RunHelp(TMevraMessage*&, bool& handled)
             PostTextMsg(tm_RunScript, script, this);
             return;
         }
-    // Without one the key still answers: it says where the program's guide is.
-    const std::string guide = GuideFile(GetRootDirectory());
-    platform::Notify().ShowInformation(
-        (guide.empty() ? std::string("Návod k programu je v souboru README.md, který se s programem dodává.")
-                       : "Návod k programu je v souboru " + guide + ".") +
-            "\n\nTlačítka úloh ukážou svou nápovědu, když na nich zůstane myš; položky menu ji ukazují ve stavovém "
-            "řádku okna.",
-        "Nápověda k programu");
+    // Without one the key opens the root's help page of the first hour in the desktop's browser. The program's
+    // README is a developer's text in English: a forester is not sent there.
+    const std::string page = HelpPage(GetRootDirectory());
+    if (page.empty())
+    {
+        PostTextMsg(tm_StatusText, "Nápověda k programu není nainstalována");
+        return;
+    }
+    if (const std::error_code failure = platform::OpenInDesktop(page))
+        platform::Notify().ShowInformation("Stránku nápovědy " + page + " nelze otevřít v prohlížeči (" +
+                                               failure.message() + "); otevřete ji prosím ručně.",
+                                           "Nápověda k programu");
 }
 
 void TOldMainTool::AfterMainWindow()

@@ -37,6 +37,22 @@ constexpr int kGripHeight = 8;
 /// Marks a window that was placed once, or put where it stands on purpose: it is left there when it shows again.
 const char* const kPlacedProperty = "quordaPlaced";
 
+/// The window a newly shown window belongs over: its parent's window, the window it was made transient for, the
+/// dialog or window the user works in when it opened (not a tool window beside the map), else the main window.
+QWidget* OwnerOf(const QWidget& window, QWidget* main)
+{
+    if (QWidget* parent = window.parentWidget())
+        return parent->window();
+    if (const QWindow* transient = window.windowHandle() ? window.windowHandle()->transientParent() : nullptr)
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &window && top->windowHandle() == transient)
+                return top;
+    for (QWidget* active : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (active && active != &window && active->isVisible() && active->windowType() != Qt::Tool)
+            return active;
+    return main;
+}
+
 } // namespace
 
 QRect FitIntoArea(const QRect& frame, const QRect& available)
@@ -194,10 +210,12 @@ void WindowPlacement::Place(QWidget& window) const
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // A window of its own is kept in front of the main window; one with a parent window stays in front of that.
-    if (!window.parentWidget() && window.windowHandle() && main->windowHandle() &&
+    QWidget* owner = OwnerOf(window, main);
+    // A window of its own is kept in front of the window it belongs to (the main window at least); one with a
+    // parent window stays in front of that.
+    if (!window.parentWidget() && window.windowHandle() && owner && owner->windowHandle() &&
         !window.windowHandle()->transientParent())
-        window.windowHandle()->setTransientParent(main->windowHandle());
+        window.windowHandle()->setTransientParent(owner->windowHandle());
     const bool placedBefore = window.property(kPlacedProperty).toBool();
     window.setProperty(kPlacedProperty, true);
     const QRect frame = ExpectedFrame(window);
@@ -219,9 +237,18 @@ void WindowPlacement::Place(QWidget& window) const
     // Once placed, a window stays where the user or a script moved it, on any screen, while it can be reached.
     if (placedBefore && withinReach)
         return;
+    QRect wanted = frame;
+    // A window nobody gave a place opens over the window it belongs to, not at the corner of the screen where a
+    // window without a position stands (a dialog's own centring over its parent comes after this placement).
+    if (!placedBefore && !window.testAttribute(Qt::WA_Moved) && owner && owner != &window)
+    {
+        wanted.moveCenter(ExpectedFrame(*owner).center());
+        if (QScreen* ownerScreen = owner->screen())
+            screen = ownerScreen;
+    }
     if (window.screen() != screen && window.windowHandle())
         window.windowHandle()->setScreen(screen);
-    MoveFrameTo(window, FitIntoArea(frame, screen->availableGeometry()));
+    MoveFrameTo(window, FitIntoArea(wanted, screen->availableGeometry()));
 }
 
 void WindowPlacement::SetPlaceOnMap(const TDoubleRect& modelRect)

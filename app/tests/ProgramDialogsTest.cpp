@@ -1,17 +1,18 @@
 // The running program asks its questions in message boxes under its title, not in the older dialogs with an
 // editable text: the program is started on a copy of the demo root through its own start (what follows the Qt
 // platform's services), so the notifier is the one that start installs, and the boxes are answered by clicking
-// their buttons; F1 runs the help script the options name, or says in a box where the guide is, and the task
+// their buttons; F1 runs the help script the options name, or opens the root's Czech help page, and the task
 // buttons show their hints under the mouse.
 #include "ProgramOnDemo.h"
 
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "shell/ControlWidgets.h"
 #include "shell/ProgramStart.h"
 #include "shell/TMevraConfirmDialog.h"
-#include "shell/ControlWidgets.h"
 #include "shell/TMevraProject.h"
 #include "shell/TOptions.h"
+#include "testsupport/RecordingProcesses.h"
 #include "testsupport/TempFolder.h"
 
 #include <QLabel>
@@ -157,7 +158,7 @@ TEST_F(ProgramDialogs, AChangedProjectIsOfferedForSavingBeforeTheQuitQuestion)
     EXPECT_FALSE(scene.application->Terminated());
 }
 
-TEST_F(ProgramDialogs, F1SaysWhereTheGuideIs)
+TEST_F(ProgramDialogs, F1OpensTheCzechHelpPageOfTheFirstHour)
 {
     ASSERT_NE(tool, nullptr);
     TMainForm* main = tool->GetMainForm();
@@ -165,19 +166,28 @@ TEST_F(ProgramDialogs, F1SaysWhereTheGuideIs)
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
 
-    // Without a help script the key still answers: a box names the guide, a file that is there.
-    answers.Then(Click("OK"));
+    // Without a help script the key opens the root's help page in the desktop's browser, and no box shows.
+    testsupport::ScopedRecordingProcesses processes;
     QTest::keyClick(main, Qt::Key_F1);
     PumpProgram();
-    EXPECT_TRUE(answers.AllGiven()) << "F1 showed nothing";
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].caption, "Nápověda k programu – Ryx");
-    const QRegularExpressionMatch guide =
-        QRegularExpression("v souboru (/.*README\\.md)\\.").match(QString::fromStdString(asked[0].text));
-    ASSERT_TRUE(guide.hasMatch()) << asked[0].text;
-    EXPECT_TRUE(std::filesystem::is_regular_file(guide.captured(1).toStdString())) << asked[0].text;
-}
+    EXPECT_EQ(asked.size(), 0u);
+    ASSERT_EQ(processes->Vectors().size(), 1u);
+    const std::vector<std::string> started = processes->Vectors().front();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], "xdg-open");
+    EXPECT_EQ(std::filesystem::path(started[1]).filename(), "Prvni_hodina.html");
+    const std::string page = testsupport::ReadBytes(started[1]);
+    EXPECT_NE(page.find("<html lang=\"cs\">"), std::string::npos);
+    EXPECT_NE(page.find("První hodina"), std::string::npos);
+    EXPECT_EQ(page.find("README"), std::string::npos) << "the forester is not sent to the developers' text";
 
+    // A root without the page: F1 opens nothing and shows no box.
+    std::filesystem::remove_all(scene.root + "Napoveda");
+    QTest::keyClick(main, Qt::Key_F1);
+    PumpProgram();
+    EXPECT_EQ(asked.size(), 0u);
+    EXPECT_EQ(processes->Vectors().size(), 1u);
+}
 
 TEST_F(ProgramDialogs, F1RunsTheHelpScriptOnceOneIsSet)
 {

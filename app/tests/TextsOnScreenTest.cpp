@@ -319,7 +319,7 @@ TEST_F(TextsOnScreen, ImportXmlStartsWhereExportXmlWroteAndSaysWhatItRead)
     ASSERT_NE(TriggerAction("Výstupy", "Import XML"), nullptr);
     tool->SetOnSelectFileEvent(nullptr);
     EXPECT_EQ(NormalFolder(startedIn), NormalFolder(offered));
-    const std::string said = "Výměnný formát LHP " + written + " je načten do projektu (porostní mapa v modelu LHC_MAPA)";
+    const std::string said = "Výměnný formát LHP " + written + " je načten do projektu jako porostní mapa";
     EXPECT_EQ(tool->GetText(), said);
     EXPECT_NE(Protocol().find(said), std::string::npos) << Protocol();
 }

@@ -194,6 +194,29 @@ TEST(TLHCPDialog, TheColourIsTheAgeClasssEntryOfTheColourListAndZeroPastItsEnd)
     EXPECT_EQ(map.dialog->GetARE()->GetBarva(), 0) << "the preview takes the colour as the age class changes";
 }
 
+TEST(TLHCPDialog, AStandGroupKeepsTheColourTheMapShowsUnlessItsAgeClassIsChanged)
+{
+    // The age-class map coloured the group 6 (pairs of classes alike), not the dialog's list entry 13 for class 3.
+    for (const int typedClass : {-1, 4})
+    {
+        SCOPED_TRACE(typedClass < 0 ? "opened and confirmed" : "another age class typed");
+        StandMap map;
+        Tgis_PorostniSkupina* group = map.Group("1", "1");
+        auto* area = dynamic_cast<TAreaElement*>(group->GetGeometry());
+        ASSERT_NE(area, nullptr);
+        group->SetVEK_ST(3);
+        group->SetBarva(6);
+        std::int32_t swatch = -1;
+        map.Run(area, group, [&](TLHCPDIalog_Form& form) {
+            swatch = map.dialog->GetColor();
+            if (typedClass >= 0)
+                form.Spin("ed_VS")->setValue(typedClass);
+        });
+        EXPECT_EQ(swatch, 6) << "the swatch shows the colour the map draws";
+        EXPECT_EQ(group->GetBarva(), typedClass < 0 ? 6 : 14);
+    }
+}
+
 TEST(TLHCPDialog, OkOnANewAreaPlacesANewGroupInTheTypedStandWithTheAreaAndTheAgeClasssColour)
 {
     StandMap map;
@@ -512,8 +535,8 @@ TEST(StandDialogStoresTyped, TheRecordedAreaIsShownBesideTheFieldAndOnlyTypedVal
         double fixedAfter;
     };
     const Case cases[] = {
-        {"no area of its own, left alone", 0, nullptr, "0", "evidováno 2,35 ha", 0},
-        {"no area of its own, the user types one", 0, "1.5", "0", "evidováno 2,35 ha", 1.5},
+        {"no area of its own, left alone", 0, nullptr, "", "evidováno 2,35 ha", 0},
+        {"no area of its own, the user types one", 0, "1.5", "", "evidováno 2,35 ha", 1.5},
         {"an area of its own, left alone", 3.25, nullptr, "3.25", "", 3.25},
         {"an area of its own, the user clears it", 3.25, "0", "3.25", "", 0},
     };
@@ -534,7 +557,10 @@ TEST(StandDialogStoresTyped, TheRecordedAreaIsShownBesideTheFieldAndOnlyTypedVal
             if (c.typed)
                 form.Edit("ed_Vymera")->setText(QString::fromUtf8(c.typed));
         });
-        EXPECT_EQ(kernel::StrToExtended(field), kernel::StrToExtended(c.fieldShown)) << field;
+        if (*c.fieldShown == '\0')
+            EXPECT_EQ(field, "") << "an empty field says no area is fixed, not an area of 0";
+        else
+            EXPECT_EQ(kernel::StrToExtended(field), kernel::StrToExtended(c.fieldShown)) << field;
         EXPECT_EQ(beside, c.besideShown);
         EXPECT_DOUBLE_EQ(area->GetFixedArea(), c.fixedAfter);
     }

@@ -27,7 +27,8 @@ class Tgis_ParcelaCast;
  * (`LesniCelek`, through the element builders of forestplan::LesniCelekZXML), the graphic forest model
  * (`LHCModel`, units found or created by their keys), the parcel model and map layers (children of `Layers`, found
  * or created by name). After reading it gives the stand groups their colours, hatch codes and age classes and builds
- * the boundary-line layers.
+ * the boundary-line layers (the stand map's only where the project has no border lines yet: a built stand map keeps
+ * its own).
  *
  * The file is read by forestplan::LhcXmlTokenizer, leniently, in blocks; a file whose declaration names UTF-8
  * keeps its texts, any other is decoded from Windows-1250, and references in values are replaced. A file nested

@@ -165,6 +165,11 @@ void TLHC_XMLLoader::BuildBoundaryLines(const std::string& areaName, const std::
     TEntity* areas = Layer(areaName, areaClass);
     if (!lines || !areas)
         return;
+    // A project whose stand map was built keeps its border lines: the read areas' outlines lie on them, and lines
+    // of the outlines added beside them would make every border twice, of a kind the Dunel export has no table
+    // for, so that no stand group would get its area in a block.
+    if (!parcels && lines->ElementsCount() > 0)
+        return;
     const kernel::ElementPtr<TLineExtractor> extractor = kernel::MakeElement<TLineExtractor>();
     extractor->SetNoDuplicates(true);
     extractor->SetInput(areas);

@@ -1,6 +1,7 @@
 #include "forest/forms/TZapisPorostu.h"
 
 #include "forest/forms/StandEntryWindow.h"
+#include "forest/forms/TypedValuesAtEnd.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
@@ -79,4 +80,7 @@ void TZapisPorostu::DoIt()
     }
     forest_forms::StandEntryWindow okno(*celek);
     okno.exec();
+    // Values left only in memory are asked about again when the program ends.
+    if (celek->GetZapsanoNeulozeno())
+        TZapsaneNeulozene::Hlidej(*celek);
 }

@@ -346,3 +346,25 @@ TEST(TLayerImportDialog, CancelOrNoFormAnswersTheInputSplitIntoNamesAndValues)
         EXPECT_EQ(empty->GetOutput(), nullptr);
     }
 }
+
+TEST(TLayerImportDialog, EachRowIsSaidInWordsBesideIt)
+{
+    const struct
+    {
+        const char* row;
+        const char* words;
+    } cases[] = {
+        {"LIN=/data/Mapa/cesty.shp", "linie ze souboru cesty.shp"},
+        {"PNT=+/data/body.shp", "body ze souboru body.shp (i v podsložkách)"},
+        {"ARE=/data/Porosty.BLK/", "plochy z bloku Porosty.BLK"},
+        {"TAB=C:\\Data\\plan.dbf", "tabulka ze souboru plan.dbf"},
+        {"@COLOR=12", "barva 12"},
+        {"@usecolor=TRUE", "použít barvu TRUE"},
+        {"!DRUH=3", "jen druh 3"},
+        {"", ""},
+        {"LIN=", "LIN="}, // a keyword without its file says nothing more than it is
+        {"nic zvláštního", "nic zvláštního"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lumaro::RowInWords(c.row), c.words) << c.row;
+}

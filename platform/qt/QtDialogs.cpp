@@ -16,12 +16,13 @@ QString FromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// A file dialog set up from the request; the caller adds what opening or saving needs.
-void Prepare(QFileDialog& dialog, const platform::FileDialogRequest& request)
+/// A file dialog set up from the request; the caller adds what opening or saving needs. A dialog whose caller
+/// gave no title still says what it does, rather than the program's name alone.
+void Prepare(QFileDialog& dialog, const platform::FileDialogRequest& request, const char* untitled)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setObjectName("FileDialog");
-    dialog.setWindowTitle(FromUtf8(request.title));
+    dialog.setWindowTitle(request.title.empty() ? QString::fromUtf8(untitled) : FromUtf8(request.title));
     if (!request.initialDir.empty())
         dialog.setDirectory(FromUtf8(request.initialDir));
     const QStringList filters = ToQtNameFilters(request.filter);
@@ -64,7 +65,7 @@ QString ToQtFilterText(const std::string& filter)
 std::optional<std::string> QtDialogs::OpenFile(const platform::FileDialogRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow());
-    Prepare(dialog, request);
+    Prepare(dialog, request, "Otevřít soubor");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return Chosen(dialog);
@@ -73,7 +74,7 @@ std::optional<std::string> QtDialogs::OpenFile(const platform::FileDialogRequest
 std::optional<std::vector<std::string>> QtDialogs::OpenFiles(const platform::FileDialogRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow());
-    Prepare(dialog, request);
+    Prepare(dialog, request, "Otevřít soubory");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -87,7 +88,7 @@ std::optional<std::vector<std::string>> QtDialogs::OpenFiles(const platform::Fil
 std::optional<std::string> QtDialogs::SaveFile(const platform::FileDialogRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow());
-    Prepare(dialog, request);
+    Prepare(dialog, request, "Uložit soubor");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     std::string extension = request.defaultExtension;
@@ -103,7 +104,7 @@ std::optional<std::string> QtDialogs::PickFolder(const std::string& title, const
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setObjectName("FolderDialog");
-    dialog.setWindowTitle(FromUtf8(title));
+    dialog.setWindowTitle(title.empty() ? QString::fromUtf8("Vybrat složku") : FromUtf8(title));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!initialDir.empty())

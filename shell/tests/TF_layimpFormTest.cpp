@@ -97,7 +97,7 @@ TEST_F(TLayerImportDialog, FormShowsTheControlsCaptionsHintsAndMenu)
     TF_layimpForm form(grid, folder.Path());
     EXPECT_EQ(form.windowTitle(), "Import vrstev");
     EXPECT_EQ(form.OutLayers()->rowCount(), 50);
-    EXPECT_EQ(form.OutLayers()->columnCount(), 1);
+    EXPECT_EQ(form.OutLayers()->columnCount(), 2) << "the line and what it reads in words";
     EXPECT_EQ(form.OutLayers()->columnWidth(0), 300);
     const std::vector<std::pair<const char*, const char*>> hints = {
         {"InDrive", "Výběr zařízení"},
@@ -109,7 +109,8 @@ TEST_F(TLayerImportDialog, FormShowsTheControlsCaptionsHintsAndMenu)
         {"BitBtn3", "Pokyn k prohledávání podadresářů"},
         {"BitBtn4", "Zkrácení cesty a nahrazení jména souboru divokou značkou"},
         {"BitBtn12", "Vložení podmínkového výrazu"},
-        {"BitBtn7", "Velmi interaktivní průvodce vkládáním vrstev pro středně pokročilé začátečníky"},
+        {"BitBtn7", "Průvodce vkládáním vrstev zatím není k dispozici; řádky předpisu vytvoří poklepání na soubor a "
+                    "tlačítka nad tímto"},
     };
     for (const auto& [name, hint] : hints)
     {
@@ -204,7 +205,7 @@ TEST_F(TLayerImportDialog, ButtonsAndMenuRunTheRowCommandsOnTheSelectedRow)
     EXPECT_EQ(form.OutLayers()->item(3, 0)->text().toStdString(), "-DRUH=255");
     Trigger(form.LayMenu(), "Smazat řádek");
     EXPECT_EQ(form.OutLayers()->rowCount(), 50);
-    Click(&form, "BitBtn7"); // Expert: nothing
+    EXPECT_FALSE(form.findChild<QPushButton*>("BitBtn7")->isEnabled()) << "Expert, a wizard never built, is greyed";
     EXPECT_EQ(grid.GetLayer(0), "ARE=X.BLK");
 }
 

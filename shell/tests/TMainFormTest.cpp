@@ -2,20 +2,22 @@
 
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PublishedProperties.h"
 #include "kernel/TElementModel.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
-#include "kernel/PublishedProperties.h"
 #include "outside/toolbars/TMenuBar.h"
-#include "platform/qt/ObjectHandles.h"
 #include "platform/IniFile.h"
+#include "platform/qt/ObjectHandles.h"
 #include "shell/ProgramStart.h"
 #include "shell/TMainTool.h"
 #include "shell/TMevraProject.h"
+#include "shell/WindowPlacement.h"
 #include "shell/tests/MainToolFixture.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -208,6 +210,19 @@ TEST_F(TMainTool, BoundsSavedOffEveryScreenAreMovedOntoOne)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(bounds.topLeft())) << "the window comes back at the top left of the screen";
     EXPECT_EQ(bounds.width(), std::min(600, screen.width()));
+}
+
+TEST_F(TMainTool, AtTheFirstStartTheMainWindowTakesTheFreeAreaOfItsScreen)
+{
+    auto* tool = dynamic_cast<::TMainTool*>(shell::StartMainTool({OptionsFile("")}));
+    ASSERT_NE(tool->GetMainForm(), nullptr);
+    const QRect frame = shell::ExpectedFrame(*tool->GetMainForm());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // No placement saved yet: the window is as large as the screen lets it be (up to the frame a window system
+    // gives it beyond the one reckoned with).
+    EXPECT_TRUE(screen.adjusted(-8, -8, 8, 8).contains(frame));
+    EXPECT_GE(frame.width(), screen.width() - 16);
+    EXPECT_GE(frame.height(), screen.height() - 40);
 }
 
 TEST_F(TMainTool, TheMainWindowsPlaceIsWrittenAtTheEndAndReadAtTheNextStart)

@@ -86,7 +86,7 @@ TEST_F(TMemoFormDevice, PiecesOfALineBecomeOneLineAndANewBlankLineFollows)
 {
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetDevice(), device.Get());
-    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "a dialog opened meanwhile stays in sight";
     EXPECT_TRUE(form->isVisible()) << "the lines are for the user to read";
     device->WriteText("a");
     device->WriteText("b");

@@ -334,7 +334,7 @@ TEST_F(SaveSeesChangedFiles, EveryFileOfTheProjectIsLookedAt)
         scene.notifier->ScriptAnswer(platform::Answer::No);
         tool->GetProject()->SetModified(true);
         if (c.viaCheckForSave)
-            EXPECT_FALSE(tool->CheckProjectForSave().empty());
+            EXPECT_FALSE(tool->CheckProjectForSave().failure.empty());
         else
             tool->SaveProject();
         ASSERT_FALSE(scene.notifier->Texts().empty());

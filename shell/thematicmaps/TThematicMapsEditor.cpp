@@ -6,9 +6,11 @@
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "shell/thematicmaps/ThematicIcons.h"
 #include "shell/thematicmaps/ThematicLayerRows.h"
+#include "shell/thematicmaps/ThematicLegend.h"
 #include "shell/thematicmaps/ThematicMapList.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -92,6 +94,17 @@ TThematicMapsEditor_Form::TThematicMapsEditor_Form()
     static_cast<QHBoxLayout*>(Panel()->layout())->insertWidget(1, m_reView);
     m_close = AddPanelButton("b_Close", "&Zavřít", kCloseResult);
     resize(640, 420);
+}
+
+void TThematicMapsEditor_Form::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog has no Storno: Escape closes it as "Zavřít" does, as in every dialog of the desktop.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_close->isEnabled())
+    {
+        m_close->click();
+        return;
+    }
+    TMevraDialog_Form::keyPressEvent(event);
 }
 
 std::vector<TThematicLayerEditor_Frame*> TThematicMapsEditor_Form::Rows() const
@@ -197,7 +210,9 @@ void TThematicMapsEditor::SelectMap(int index)
         if (!row)
             continue;
         row->setObjectName(QStringLiteral("ThematicLayer_%1").arg(i));
-        row->SetCaption(child->GetName());
+        // The layer as the legend names it: a forester reads "Porostní skupiny", not the data's "Porostni_skupiny".
+        const auto* layer = dynamic_cast<const TThematicLayer*>(child);
+        row->SetCaption(layer ? thematicmaps::LayerCaption(*layer) : child->GetName());
         form->AddRow(row);
     }
 }

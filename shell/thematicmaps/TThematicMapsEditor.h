@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
@@ -36,6 +37,9 @@ public:
     void ClearRows();
     /// Puts a row under the last one.
     void AddRow(TThematicLayerEditor_Frame* row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QListWidget* m_mapList;

@@ -7,6 +7,7 @@
 #include "mapdoc/thematic/TThematicMaps.h"
 
 #include "graphics/ColorNumbers.h"
+#include "kernel/CzechCollation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace thematicmaps {
@@ -164,6 +166,14 @@ std::string LayerCaption(const TThematicLayer& layer)
     if (!layer.GetComment().empty())
         return layer.GetComment();
     std::string caption = layer.GetName();
+    // An imported layer keeps its file's name: the file's kind is no part of what the layer shows.
+    for (const char* extension : {".shp", ".dbf", ".dxf", ".dgn", ".vfk", ".vgi", ".xml"})
+        if (const std::size_t length = std::char_traits<char>::length(extension);
+            caption.size() > length && kernel::SameText(caption.substr(caption.size() - length), extension))
+        {
+            caption.erase(caption.size() - length);
+            break;
+        }
     std::replace(caption.begin(), caption.end(), '_', ' ');
     return caption;
 }

@@ -24,7 +24,8 @@ struct LegendRow
 constexpr std::int32_t kPlainGeometryColour = -1;
 
 /// The name a legend gives a map's layer: its comment (the shipped root's scripts write the layer's Czech name
-/// there), else its name with blanks for underscores.
+/// there), else its name with blanks for underscores and without the extension of the file it came from
+/// ("Porosty_body.shp" reads "Porosty body").
 std::string LayerCaption(const TThematicLayer& layer);
 
 /**
