@@ -138,9 +138,15 @@ inline int WriteIntoSqlite(const std::vector<DecodedTable>& tables, const std::s
                 const SqliteValue& value = row[i];
                 switch (value.kind)
                 {
-                case SqliteValue::Kind::Null: sqlite3_bind_null(statement, column); break;
-                case SqliteValue::Kind::Integer: sqlite3_bind_int64(statement, column, value.integer); break;
-                case SqliteValue::Kind::Real: sqlite3_bind_double(statement, column, value.real); break;
+                case SqliteValue::Kind::Null:
+                    sqlite3_bind_null(statement, column);
+                    break;
+                case SqliteValue::Kind::Integer:
+                    sqlite3_bind_int64(statement, column, value.integer);
+                    break;
+                case SqliteValue::Kind::Real:
+                    sqlite3_bind_double(statement, column, value.real);
+                    break;
                 case SqliteValue::Kind::Text:
                     sqlite3_bind_text(statement, column, value.text.data(), static_cast<int>(value.text.size()),
                                       SQLITE_STATIC);

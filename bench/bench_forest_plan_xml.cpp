@@ -14,13 +14,13 @@
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
 #include "exchange/forestplan/TLHC_XMLLoader.h"
-#include "testsupport/forestplan/ForestPlanUnits.h"
 #include "kernel/TOwnerEntity.h"
 #include "persistence/TDTDModel.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 #include "space/TPolyElement.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
+#include "testsupport/forestplan/ForestPlanUnits.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
@@ -446,12 +446,12 @@ void BM_LibXml2Sax_SqliteRows_Floor(benchmark::State& state)
         const double start = bench::ThreadNanoseconds();
         xmlSAXHandler handler{};
         handler.initialized = XML_SAX2_MAGIC;
-        handler.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int,
-                                    const xmlChar**, int count, int, const xmlChar** attributes) {
+        handler.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                                    int count, int, const xmlChar** attributes) {
             // Each attribute: local name, prefix, URI, value start, value end.
             for (int i = 0; i < count; ++i)
-                *static_cast<std::size_t*>(context) += static_cast<std::size_t>(attributes[i * 5 + 4] -
-                                                                                attributes[i * 5 + 3]);
+                *static_cast<std::size_t*>(context) +=
+                    static_cast<std::size_t>(attributes[i * 5 + 4] - attributes[i * 5 + 3]);
         };
         const bool parsed = xmlSAXUserParseFile(&handler, &values, path.c_str()) == 0;
         const int written = bench::WriteIntoSqlite(tables, file);

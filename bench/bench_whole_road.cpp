@@ -1,7 +1,7 @@
 // The forester's whole road in the release program, as the README's first hour walks it: the built `quorda`
 // started without a window system on a root whose forest unit and stand map the demo's own generator made at
-// 3,000, 6,000, 12,000 and 24,000 stand groups, driven by a start script through the shipped task scripts: open the unit,
-// build the stand map, check lines against areas, export the forest-plan XML, read it into an empty Rur98 set,
+// 3,000, 6,000, 12,000 and 24,000 stand groups, driven by a start script through the shipped task scripts: open the
+// unit, build the stand map, check lines against areas, export the forest-plan XML, read it into an empty Rur98 set,
 // read it into the project, save and quit.
 //
 // The script shows a box after each step, which the program without a window writes to standard error at once;
@@ -442,7 +442,14 @@ bool PrintGrowth()
 
 } // namespace
 
-BENCHMARK(BM_WholeRoad)->Arg(3000)->Arg(6000)->Arg(12000)->Arg(24000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeRoad)
+    ->Arg(3000)
+    ->Arg(6000)
+    ->Arg(12000)
+    ->Arg(24000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

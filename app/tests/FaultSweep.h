@@ -77,10 +77,10 @@ inline std::string Injection(Fault fault, const Step& step)
 struct Road
 {
     std::string name;
-    std::string prepare;  ///< steps of the clean run that makes the home ready; empty with `fresh`
-    bool fresh = false;   ///< the road starts on a home the program never ran on (no prepare run)
-    std::string steps;    ///< the road
-    std::string next;     ///< steps of the next start, which read what the road wrote
+    std::string prepare;             ///< steps of the clean run that makes the home ready; empty with `fresh`
+    bool fresh = false;              ///< the road starts on a home the program never ran on (no prepare run)
+    std::string steps;               ///< the road
+    std::string next;                ///< steps of the next start, which read what the road wrote
     std::vector<std::string> wholes; ///< folders of the home whose files are replaced together or not at all
     /// Makes files in the home before the prepare run (a table set of the user's own, …).
     std::function<void(const std::string& home)> seed;
@@ -116,7 +116,8 @@ inline std::string Masked(std::string bytes, const std::string& runFolder)
         bytes.replace(at, runFolder.size(), mask);
         at += mask.size();
         if (bytes.compare(at, 9, "/skripty-") == 0)
-            for (std::size_t digit = at + 9; digit < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[digit])); ++digit)
+            for (std::size_t digit = at + 9;
+                 digit < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[digit])); ++digit)
                 bytes[digit] = '#';
     }
     return bytes;
@@ -140,9 +141,8 @@ inline Snapshot Snap(const std::string& home, const std::string& ignored, const 
         else if (it->is_regular_file())
         {
             std::ifstream in(it->path(), std::ios::binary);
-            const std::string bytes =
-                Masked(Masked({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, runFolder),
-                       readyFolder);
+            const std::string bytes = Masked(
+                Masked({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, runFolder), readyFolder);
             files[relative] = FileState{Digest(bytes), bytes.size()};
         }
     }
@@ -180,10 +180,10 @@ inline bool Crashed(const std::string& errors)
 /// What one run ended with.
 struct RunEnd
 {
-    int status = -1;     ///< the exit code; -2 when it died by a signal or hung
+    int status = -1; ///< the exit code; -2 when it died by a signal or hung
     bool hung = false;
-    std::string errors;  ///< standard error: the boxes and any sanitizer's report
-    Hit hit;             ///< what strace saw the fault hit
+    std::string errors; ///< standard error: the boxes and any sanitizer's report
+    Hit hit;            ///< what strace saw the fault hit
 };
 
 /// What the sweep found wrong in one case (a road under a fault at a step), or in a road's clean runs.
@@ -198,7 +198,8 @@ struct Finding
 
     std::string Line() const
     {
-        return road + " | " + fault + " | " + step + " | " + kind + ": " + detail + (known.empty() ? "" : " [known: " + known + "]");
+        return road + " | " + fault + " | " + step + " | " + kind + ": " + detail +
+               (known.empty() ? "" : " [known: " + known + "]");
     }
 };
 

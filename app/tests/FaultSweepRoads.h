@@ -47,30 +47,46 @@ inline std::vector<Road> Roads()
     // Výstupy → Export XML.
     roads.push_back({"XML export", kMapped, false, kOpenUnit + kExportXml, "", {}, {}});
     // Katastr → Export SHP of every layer: each layer's shapefile set is whole or absent.
-    roads.push_back({"shapefile export", kMapped, false,
+    roads.push_back({"shapefile export",
+                     kMapped,
+                     false,
                      "local pocet, nezapsane = lesnik.ExportSHP(\"@OUT@\")\n"
                      "if #nezapsane > 0 then\n"
                      "    lesnik.Informace(\"Export SHP: nezapsané vrstvy: \" .. table.concat(nezapsane, \", \"))\n"
                      "end\n",
-                     "", {"out/*"}, {}});
+                     "",
+                     {"out/*"},
+                     {}});
     // Výstupy → Tisk do PDF, with the print's end script.
-    roads.push_back({"PDF print", kMapped, false,
+    roads.push_back({"PDF print",
+                     kMapped,
+                     false,
                      "local tiskne, proc = lesnik.TiskPDF(\"@OUT@/mapa.pdf\", \"Ryx\\\\Tisk_PDF_Konec.zarvo\")\n"
                      "if not tiskne then lesnik.Informace(\"Mapový list se nevytiskl: \" .. tostring(proc)) end\n",
-                     "", {}, {}});
+                     "",
+                     {},
+                     {}});
     // Výstupy → Export do Dunelu into a new block: the block is one set of files.
-    roads.push_back({"Dunel export", kMapped, false,
-                     "lesnik.ExportDoDunelu(\"@OUT@/Porosty.BLK\", lesnik.Cesta(lesnik.RidiciSouboryDunelu))\n", "",
-                     {"out"}, {}});
+    roads.push_back({"Dunel export",
+                     kMapped,
+                     false,
+                     "lesnik.ExportDoDunelu(\"@OUT@/Porosty.BLK\", lesnik.Cesta(lesnik.RidiciSouboryDunelu))\n",
+                     "",
+                     {"out"},
+                     {}});
     // Výstupy → Import XML into a Rur98 set of the user's own (an empty set, as a new unit's).
-    roads.push_back({"XML into a Rur98 set", kMapped + kExportXml, false,
+    roads.push_back({"XML into a Rur98 set",
+                     kMapped + kExportXml,
+                     false,
                      "local cteni = create(\"TLHC_XMLLoader\")\n"
                      "cteni.PripravLesniCelekZAdresare = \"@HOME@/sada/lhc1\"\n"
                      "cteni.FileName = \"@OUT@/lhc.xml\"\n"
                      "cteni:DoIt()\n"
                      "cteni.UkonciLesniCelek = true\n"
                      "free(cteni)\n",
-                     "", {"sada/lhc1"}, [](const std::string& home) {
+                     "",
+                     {"sada/lhc1"},
+                     [](const std::string& home) {
                          testsupport::Rur98SetBuilder builder(home + "/sada-tvorba");
                          builder.Write();
                          fs::copy(fs::path(builder.Data()).parent_path(), home + "/sada", fs::copy_options::recursive);

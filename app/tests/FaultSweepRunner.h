@@ -15,13 +15,13 @@ namespace app_tests::sweep {
 /// How the sweep runs: the sample CI runs, or every step under every fault.
 struct SweepOptions
 {
-    bool everyStep = false;     ///< every step × every fault; else a spread of steps, one fault each
-    int sampleCases = 3;        ///< cases of a road in the sample
-    int jobs = 2;               ///< runs of the program at once
-    std::string programFolder;  ///< the built program's folder (the release build's for the full sweep)
-    std::string preload;        ///< a library preloaded into every run (the planted fault); empty: none
-    int runLimitSeconds = 120;  ///< a run still going then counts as hanging
-    std::string stepsOn;        ///< only steps whose call names this (a file); empty: every step
+    bool everyStep = false;    ///< every step × every fault; else a spread of steps, one fault each
+    int sampleCases = 3;       ///< cases of a road in the sample
+    int jobs = 2;              ///< runs of the program at once
+    std::string programFolder; ///< the built program's folder (the release build's for the full sweep)
+    std::string preload;       ///< a library preloaded into every run (the planted fault); empty: none
+    int runLimitSeconds = 120; ///< a run still going then counts as hanging
+    std::string stepsOn;       ///< only steps whose call names this (a file); empty: every step
     std::vector<Fault> faults = {Fault::Kill, Fault::Full, Fault::Refused};
 };
 
@@ -90,14 +90,26 @@ private:
         if (m_asRoot)
         {
             testsupport::CommandOutput("chown -R nobody: '" + folder + "'");
-            wrapper << "runuser" << "-u" << "nobody" << "--" << "env" << QString::fromStdString("HOME=" + run.home);
+            wrapper << "runuser"
+                    << "-u"
+                    << "nobody"
+                    << "--"
+                    << "env" << QString::fromStdString("HOME=" + run.home);
         }
-        wrapper << "strace" << "-f" << "-qq" << "-y" << "-s" << "300" << "-o" << QString::fromStdString(run.log)
-                << "-e" << QString::fromStdString(std::string("trace=") + kTracedCalls);
+        wrapper << "strace"
+                << "-f"
+                << "-qq"
+                << "-y"
+                << "-s"
+                << "300"
+                << "-o" << QString::fromStdString(run.log) << "-e"
+                << QString::fromStdString(std::string("trace=") + kTracedCalls);
         if (!run.injection.empty())
             wrapper << "-e" << QString::fromStdString(run.injection);
         // A run that hangs ends by a signal no fault uses, so that its log tells it from the injected kill.
-        wrapper << "timeout" << "-s" << "USR2" << QString::number(m_options.runLimitSeconds);
+        wrapper << "timeout"
+                << "-s"
+                << "USR2" << QString::number(m_options.runLimitSeconds);
         std::vector<std::pair<QString, QString>> variables = {
             {"XDG_CACHE_HOME", QString::fromStdString(run.home + "/" + kIgnored)},
             // LeakSanitizer stops the threads by tracing them, which a traced program cannot.
@@ -106,9 +118,9 @@ private:
         if (!m_options.preload.empty())
             variables.emplace_back("LD_PRELOAD", QString::fromStdString(m_options.preload));
         const std::string root = m_installed.root + "/Projekty/Demo/Demo.mpr";
-        return std::make_unique<StartedProgram>(Program(), run.home,
-                                                QStringList{QString::fromStdString(root), QString::fromStdString(start)},
-                                                kAnswers, wrapper, variables);
+        return std::make_unique<StartedProgram>(
+            Program(), run.home, QStringList{QString::fromStdString(root), QString::fromStdString(start)}, kAnswers,
+            wrapper, variables);
     }
 
     /// Runs the runs, `jobs` at once, and keeps how each ended.
@@ -228,8 +240,8 @@ inline void Sweeper::Add(Finding finding)
     findings.push_back(std::move(finding));
 }
 
-inline void Sweeper::Judge(const Road& road, const std::string& fault, Fault kind, const Step& step,
-                           const Run& faulted, const Run& next)
+inline void Sweeper::Judge(const Road& road, const std::string& fault, Fault kind, const Step& step, const Run& faulted,
+                           const Run& next)
 {
     const auto add = [&](const std::string& what, const std::string& detail) {
         Add({road.name, fault, step.what, what, detail, ""});
@@ -243,9 +255,9 @@ inline void Sweeper::Judge(const Road& road, const std::string& fault, Fault kin
     else if (!end.hit.killed && end.status != 0)
         add("exit", "the faulted run ended with status " + std::to_string(end.status));
     if (Crashed(next.end.errors) || next.end.hung || next.end.status != 0)
-        add("next start", "status " + std::to_string(next.end.status) + (next.end.hung ? ", hung" : "") + ": " +
-                              next.end.errors.substr(std::max<std::ptrdiff_t>(
-                                  0, std::ptrdiff_t(next.end.errors.size()) - 1500)));
+        add("next start",
+            "status " + std::to_string(next.end.status) + (next.end.hung ? ", hung" : "") + ": " +
+                next.end.errors.substr(std::max<std::ptrdiff_t>(0, std::ptrdiff_t(next.end.errors.size()) - 1500)));
     for (const std::string& line : InstalledProgram::LinesStartingWith(next.end.errors, "Informace: Kroky selhaly"))
         add("next start", line);
 
@@ -351,8 +363,8 @@ inline void Sweeper::Sweep(const Road& road, int index)
             if (prepare.end.status != 0 || Crashed(prepare.end.errors) ||
                 !InstalledProgram::LinesStartingWith(prepare.end.errors, "Informace: Kroky selhaly").empty())
             {
-                Add({road.name, "clean", "", "prepare", "the road's home could not be made ready: " + prepare.end.errors,
-                     ""});
+                Add({road.name, "clean", "", "prepare",
+                     "the road's home could not be made ready: " + prepare.end.errors, ""});
                 return;
             }
         }

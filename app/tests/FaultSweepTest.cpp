@@ -124,14 +124,38 @@ void SweepRoad(const std::string& name)
 
 } // namespace
 
-TEST(FaultSweep, FirstStart) { SweepRoad("first start"); }
-TEST(FaultSweep, UnitCopyAndDerivedTables) { SweepRoad("unit copy and derived tables"); }
-TEST(FaultSweep, ProjectSave) { SweepRoad("project save"); }
-TEST(FaultSweep, XmlExport) { SweepRoad("XML export"); }
-TEST(FaultSweep, ShapefileExport) { SweepRoad("shapefile export"); }
-TEST(FaultSweep, PdfPrint) { SweepRoad("PDF print"); }
-TEST(FaultSweep, DunelExport) { SweepRoad("Dunel export"); }
-TEST(FaultSweep, XmlIntoARur98Set) { SweepRoad("XML into a Rur98 set"); }
+TEST(FaultSweep, FirstStart)
+{
+    SweepRoad("first start");
+}
+TEST(FaultSweep, UnitCopyAndDerivedTables)
+{
+    SweepRoad("unit copy and derived tables");
+}
+TEST(FaultSweep, ProjectSave)
+{
+    SweepRoad("project save");
+}
+TEST(FaultSweep, XmlExport)
+{
+    SweepRoad("XML export");
+}
+TEST(FaultSweep, ShapefileExport)
+{
+    SweepRoad("shapefile export");
+}
+TEST(FaultSweep, PdfPrint)
+{
+    SweepRoad("PDF print");
+}
+TEST(FaultSweep, DunelExport)
+{
+    SweepRoad("Dunel export");
+}
+TEST(FaultSweep, XmlIntoARur98Set)
+{
+    SweepRoad("XML into a Rur98 set");
+}
 
 TEST(FaultSweep, AWriterPlantedToWriteInPlaceIsReported)
 {

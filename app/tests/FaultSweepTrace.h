@@ -75,8 +75,7 @@ inline bool SplitLine(const std::string& line, std::string& pid, std::string& ca
 
 /// Whether a call of the log writes a file of the home: opening for writing, or any of the other calls on it. The
 /// folder `ignored` of the home (caches of libraries) does not count.
-inline bool WritesHome(const std::string& call, std::string rest, const std::string& home,
-                       const std::string& ignored)
+inline bool WritesHome(const std::string& call, std::string rest, const std::string& home, const std::string& ignored)
 {
     // The working folder (the home) shown for AT_FDCWD says nothing of the file a call names.
     for (std::size_t at = rest.find("AT_FDCWD<"); at != std::string::npos; at = rest.find("AT_FDCWD<", at))
@@ -138,10 +137,10 @@ inline std::vector<Step> StepsOfLog(const std::string& logFile, const std::strin
 /// What the fault of a run hit, as its log shows it.
 struct Hit
 {
-    bool injected = false;   ///< the call came and failed as asked, or the program was killed at it
-    bool killed = false;     ///< the program died by SIGKILL (the injected kill)
-    std::string signal;       ///< another signal the program died by: a crash, or SIGUSR2 at the run's time limit
-    std::string what;         ///< the call that was hit, normalized as the steps are
+    bool injected = false; ///< the call came and failed as asked, or the program was killed at it
+    bool killed = false;   ///< the program died by SIGKILL (the injected kill)
+    std::string signal;    ///< another signal the program died by: a crash, or SIGUSR2 at the run's time limit
+    std::string what;      ///< the call that was hit, normalized as the steps are
 };
 
 /// Reads a faulted run's log: the injected call (an error "(INJECTED)", or the call a kill ended: "= ?" right

@@ -375,7 +375,7 @@ int ParadoxStore::CompareWithKey(RowId row, int field, const Value& key) const
 }
 
 RecordStore::PreparedKey ParadoxStore::PrepareKey(const std::vector<int>& fields,
-                                                   const std::vector<Value>& values) const
+                                                  const std::vector<Value>& values) const
 {
     // Encoded once for the whole search: each step then compares stored bytes only.
     PreparedKey key = RecordStore::PrepareKey(fields, values);
@@ -394,8 +394,8 @@ int ParadoxStore::CompareWithPrepared(RowId row, const PreparedKey& key) const
     for (std::size_t i = 0; i < key.stored.size(); ++i)
     {
         const auto field = static_cast<std::size_t>(key.fields[i]);
-        if (const int c = CompareStored(m_header.fields[field], record + m_offsets[field], key.stored[i].data(),
-                                        m_collation);
+        if (const int c =
+                CompareStored(m_header.fields[field], record + m_offsets[field], key.stored[i].data(), m_collation);
             c != 0)
             return c;
     }

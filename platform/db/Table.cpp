@@ -514,8 +514,8 @@ void Table::BuildOrder()
 void Table::InsertIntoOrder(RowId row)
 {
     // Rows posted in key order go to the end without a search.
-    const std::size_t position = !m_order.empty() && CompareOrder(m_order.back(), row) < 0 ? m_order.size()
-                                                                                            : OrderLowerBound(row);
+    const std::size_t position =
+        !m_order.empty() && CompareOrder(m_order.back(), row) < 0 ? m_order.size() : OrderLowerBound(row);
     m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(position), row);
     KeepBoundsOnInsert(position, row);
     ++m_orderVersion;

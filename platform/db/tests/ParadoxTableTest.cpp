@@ -962,7 +962,8 @@ TEST_F(StoredOrderUsed, RecordsStoredOutOfKeyOrderAreReadInKeyOrder)
     const Row rows[] = {
         {"in_key_order", [](Bytes&, std::size_t, std::size_t) {}},
         {"swapped_in_a_block", [](Bytes& b, std::size_t first, std::size_t) { SwapRecords(b, first, 0, first, 2); }},
-        {"swapped_across_blocks", [](Bytes& b, std::size_t first, std::size_t second) { SwapRecords(b, first, 1, second, 3); }},
+        {"swapped_across_blocks",
+         [](Bytes& b, std::size_t first, std::size_t second) { SwapRecords(b, first, 1, second, 3); }},
         {"last_two_swapped", [](Bytes& b, std::size_t, std::size_t second) { SwapRecords(b, second, 0, second, 1); }},
     };
     std::vector<std::int64_t> expected(400);
