@@ -106,7 +106,6 @@ function(quorda_tests target)
     # over half of each start in the dynamic loader applying millions of relative relocations; linked at a fixed
     # address they need none.
     target_link_options(${target} PRIVATE -no-pie)
-    set_property(GLOBAL APPEND PROPERTY QUORDA_TEST_TARGETS ${target})
     quorda_test_paths(${sources})
     quorda_suite_tests(${target} CASE_TIMEOUT "${ARG_CASE_TIMEOUT}" PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
@@ -129,69 +128,4 @@ function(quorda_version_section target)
     set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_section.cpp)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionSection.cpp.in ${generated} @ONLY)
     target_sources(${target} PRIVATE ${generated})
-endfunction()
-
-# quorda_qt_modules(<target> <out-var>): the Qt modules <target> uses, directly or through the libraries it links
-# (every target must be defined by now).
-function(quorda_qt_modules target out)
-    set(pending ${target})
-    set(seen "")
-    set(modules "")
-    while(pending)
-        list(POP_FRONT pending current)
-        # Qt's imported targets are known only in the folders that find Qt: the name is enough.
-        if(current MATCHES "^Qt6::(.+)$")
-            list(APPEND modules ${CMAKE_MATCH_1})
-            continue()
-        endif()
-        if(current IN_LIST seen OR NOT TARGET ${current})
-            continue()
-        endif()
-        list(APPEND seen ${current})
-        get_target_property(imported ${current} IMPORTED)
-        if(imported)
-            continue()
-        endif()
-        get_target_property(links ${current} LINK_LIBRARIES)
-        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
-        foreach(link IN LISTS links interface)
-            if(link AND NOT link MATCHES "^\\$<")
-                list(APPEND pending ${link})
-            endif()
-        endforeach()
-    endwhile()
-    list(REMOVE_DUPLICATES modules)
-    set(${out} ${modules} PARENT_SCOPE)
-endfunction()
-
-# quorda_test_precompiled_headers(): the test programs share the parse of the system headers most test files include
-# (the standard library, GoogleTest, and Qt's widgets where the program uses them). Parsing those was over half of a
-# test file's compile time, and the test files are over half of a cold build. Only the test code gets them, so a
-# library file that forgets an include still fails to compile everywhere. Called once every folder is read.
-function(quorda_test_precompiled_headers)
-    if(NOT QUORDA_SANITIZE OR QUORDA_FUZZ)
-        return()
-    endif()
-    get_property(targets GLOBAL PROPERTY QUORDA_TEST_TARGETS)
-    set(common <algorithm> <cmath> <cstdint> <cstdlib> <filesystem> <fstream> <functional> <map> <memory>
-               <optional> <set> <sstream> <string> <utility> <vector> <gtest/gtest.h> <gmock/gmock.h>)
-    foreach(target IN LISTS targets)
-        quorda_qt_modules(${target} modules)
-        set(qt "")
-        if("Widgets" IN_LIST modules)
-            list(APPEND qt <QtWidgets>)
-        elseif("Gui" IN_LIST modules)
-            list(APPEND qt <QtGui>)
-        endif()
-        if("Test" IN_LIST modules)
-            list(APPEND qt <QTest>)
-        endif()
-        target_precompile_headers(${target} PRIVATE ${common} ${qt})
-        # ccache caches a compile that takes a precompiled header only when told that neither the header's
-        # macros nor the time macros (which this project does not use) need hashing.
-        if(CCACHE_PROGRAM)
-            set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-                "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
-        endif()
-    endforeach()
 endfunction()
