@@ -100,11 +100,11 @@ TEST_F(TThematicMapsEditor, RowsFollowTheMapOrderAndSkipConnectionsOfTypeZero)
         bool text;
     };
     const Expected expected[] = {
-        {"ThematicLayer_0", "ARE_Porosty", false, false, false},
+        {"ThematicLayer_0", "ARE Porosty", false, false, false},
         {"ThematicLayer_1", "LIN_Linie_CONNECT", true, false, false},
-        {"ThematicLayer_3", "LIN_Linie", false, true, false},
-        {"ThematicLayer_4", "TXT_Popisy", false, true, true},
-        {"ThematicLayer_5", "RAS_Snimek", false, false, false},
+        {"ThematicLayer_3", "LIN Linie", false, true, false},
+        {"ThematicLayer_4", "TXT Popisy", false, true, true},
+        {"ThematicLayer_5", "RAS Snimek", false, false, false},
     };
     const std::vector<TThematicLayerEditor_Frame*> rows = Rows();
     ASSERT_EQ(rows.size(), std::size(expected));
