@@ -133,7 +133,7 @@ TEST(WholeRoadOutputs, TheXmlAndTheRur98SetOfAGeneratedUnitStayAsTheyWere)
         std::uint64_t digest;
     };
     for (const Output& output : {Output{"xml", written, 10842609, 10435120679714458619ull},
-                                 Output{"rur98", set, 5059723, 14444541448266118289ull}})
+                                 Output{"rur98", set, 5056723, 3228447803925182769ull}})
         if (output.text.size() != output.size || Digest(output.text) != output.digest)
         {
             const std::string kept = ::testing::TempDir() + "whole-road-" + output.name + ".txt";
