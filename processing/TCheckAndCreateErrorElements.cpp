@@ -144,6 +144,7 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
     m_plan.clear();
     Plan();
 
+    m_lastPosition = layer->ElementsCount() - 1;
     for (int i = 0; i < layer->ElementsCount(); ++i)
     {
         ShowProgress(i, lastIndex);
@@ -158,6 +159,7 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
                 return false;
             if (i >= layer->ElementsCount())
                 break;
+            m_lastPosition = layer->ElementsCount() - 1;
         }
         // The objects lie scattered in memory: one a few places on is fetched while this one is checked.
         if (i + kFetchAhead < layer->ElementsCount())
@@ -232,6 +234,14 @@ bool TCheckAndCreateErrorElements::RunTools(TGeometryElement& object, int positi
             if (processing::RecheckMemory::SkipUnchanged(*planned.memory, seen))
                 continue;
             processing::RecheckMemory::NoteTested(*planned.memory, seen);
+        }
+        // Most objects pass a check that can tell so at once; they need no Input set and no test's bookkeeping.
+        // The last object still becomes the tool's Input, as a run that tested it whole leaves it.
+        if (planned.check && planned.check->PassesPlainly(object))
+        {
+            if (position == m_lastPosition)
+                planned.tool->SetInput(&object);
+            continue;
         }
         planned.tool->SetInput(&object);
         planned.tool->DoIt();

@@ -89,6 +89,8 @@ private:
     std::uint64_t m_planToolsVersion = 0;
     /// The number of error elements each check had removed when the run began.
     std::unordered_map<const TCheckTool*, int> m_removedBefore;
+    /// The position of the layer's last object in the run, which a check's plain pass leaves as its Input.
+    int m_lastPosition = -1;
     int m_progressShown = -1;
     int m_progressStep = 1;
 };

@@ -33,6 +33,7 @@ void TCheckPropsTool::SetTestCondition(const std::string& condition)
     if (condition == m_testCondition)
         return;
     m_testCondition = condition;
+    m_evaluated = nullptr;
     m_condition.reset();
     m_compiled = false;
     m_broken = false;
@@ -46,6 +47,7 @@ std::int32_t TCheckPropsTool::GetFailureCode()
 
 void TCheckPropsTool::PrepareRun()
 {
+    m_evaluated = nullptr;
     m_condition.reset();
     m_compiled = false;
     m_broken = false;
@@ -91,22 +93,61 @@ bool TCheckPropsTool::Test()
     if (!subject)
         return true;
     bool fulfilled = true;
-    try
+    if (subject == m_evaluated)
     {
-        TCondition* condition = CompiledCondition();
-        if (!condition)
-            return ConditionBroken(kEmptyCondition);
-        condition->SetObject(0, subject);
-        fulfilled = condition->Evaluate();
+        m_evaluated = nullptr;
+        fulfilled = m_evaluatedFulfilled;
     }
-    catch (const std::exception& fault)
-    {
-        return ConditionBroken(fault.what());
-    }
+    else
+        try
+        {
+            TCondition* condition = CompiledCondition();
+            if (!condition)
+                return ConditionBroken(kEmptyCondition);
+            condition->SetObject(0, subject);
+            fulfilled = condition->Evaluate();
+        }
+        catch (const std::exception& fault)
+        {
+            return ConditionBroken(fault.what());
+        }
     SetError(1);
     if (!fulfilled)
         ReportError();
     return fulfilled;
+}
+
+bool TCheckPropsTool::PassesPlainly(TGeometryElement& object)
+{
+    m_evaluated = nullptr;
+    // A class that tests otherwise (an override of Test) is tested through DoIt; so is a condition not compiled
+    // yet in this run, or found broken, whose faults Test says.
+    if (&ClassType() != &StaticClass() || !m_compiled || !m_condition || m_broken || m_testCondition.empty())
+        return false;
+    TElement* subject = &object;
+    if (GetCheckGeometry())
+        subject = object.GetGeometry();
+    if (!subject)
+        return false;
+    bool fulfilled = false;
+    try
+    {
+        m_condition->SetObject(0, subject);
+        fulfilled = m_condition->Evaluate();
+    }
+    catch (const std::exception&)
+    {
+        // Test evaluates it again and says the fault.
+        return false;
+    }
+    if (fulfilled && !MayCarryOwnErrors(object))
+    {
+        NotePlainPass();
+        return true;
+    }
+    m_evaluated = subject;
+    m_evaluatedFulfilled = fulfilled;
+    return false;
 }
 
 std::string TCheckPropsTool::MessageValue(const std::string& name)

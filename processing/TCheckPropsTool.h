@@ -50,6 +50,10 @@ public:
     bool Test() override;
     /// A broken condition is tried, and shown, again.
     void PrepareRun() override;
+    /// Evaluates the compiled condition on the object (or its geometry); an object that fails, or that may carry
+    /// an error element of the check, goes on to DoIt, whose test then takes this evaluation instead of repeating
+    /// it. False until the first test of a run has compiled the condition, and for a condition that threw.
+    bool PassesPlainly(TGeometryElement& object) override;
 
 private:
     /// The compiled condition, compiled when the text changed; null when the text compiles to nothing.
@@ -66,4 +70,8 @@ private:
     bool m_compiled = false;
     bool m_broken = false;
     bool m_brokenShown = false;
+    /// The subject PassesPlainly evaluated last and sent on to DoIt, and its result: the next test of that very
+    /// subject takes it. Cleared by that test, by the next PassesPlainly and by a new condition or run.
+    const TElement* m_evaluated = nullptr;
+    bool m_evaluatedFulfilled = false;
 };

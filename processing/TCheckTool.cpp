@@ -135,6 +135,11 @@ bool TCheckTool::ExaminesWholeLayer() const
     return false;
 }
 
+bool TCheckTool::PassesPlainly(TGeometryElement& /*object*/)
+{
+    return false;
+}
+
 // --- Running and reporting ---
 
 void TCheckTool::DoIt()
@@ -157,6 +162,24 @@ void TCheckTool::DoIt()
     SetError(passed ? 0 : GetFailureCode());
     if (m_createErrorElements && !m_failedToRun && TestedWhole(passed))
         RemoveUnreportedErrors(InputGeometry());
+}
+
+void TCheckTool::NotePlainPass()
+{
+    m_reported.clear();
+    m_failedToRun = false;
+    SetError(0);
+}
+
+bool TCheckTool::MayCarryOwnErrors(const TGeometryElement& object) const
+{
+    // The geometry's owners are asked first: most are held by their map object alone, and that answers without
+    // looking the error collection up through its handle.
+    const TGeometry* geometry = object.GetGeometry();
+    if (!geometry || geometry->GetOwnersCount() <= 1)
+        return false;
+    const TErrorElementCollection* errors = FindErrors();
+    return errors && !errors->NoElements();
 }
 
 void TCheckTool::BeginTest()

@@ -11,6 +11,7 @@ class TEntity;
 class TErrorElementCollection;
 class TErrorGeometryElement;
 class TGeometry;
+class TGeometryElement;
 
 /**
  * The base of every check: a script tool that examines its `Input` (one map object, or a layer named in its own
@@ -84,6 +85,11 @@ public:
     /// Whether DoIt walks layers named in the check's own properties instead of testing the Input: a technology
     /// running checks over a layer then runs such a check once, not once per object. False here.
     virtual bool ExaminesWholeLayer() const;
+    /// Whether `object`, a map object of the layer a technology runs over, passes the test and carries none of the
+    /// check's error elements, so that the run needs nothing more of it and does not hand it to DoIt (which would
+    /// find the same at the price of setting the Input and of the test's bookkeeping). False when the check cannot
+    /// tell at once; DoIt then tests the object as ever. False here.
+    virtual bool PassesPlainly(TGeometryElement& object);
 
     // --- Overrides ---
     /// Test, `Error` := 0 or GetFailureCode, then the error elements of faults that are gone leave `Errors`.
@@ -142,6 +148,12 @@ protected:
     /// Frees the check's own error elements on `geometry` that the test since BeginTest did not report, except
     /// known ones.
     void RemoveUnreportedErrors(TGeometry* geometry);
+    /// What DoIt leaves of a test the object passed, for a check whose PassesPlainly answered true: `Error` 0 and
+    /// nothing reported.
+    void NotePlainPass();
+    /// Whether the check's error elements may stand on `object`'s geometry: another owner than the object holds it
+    /// and `Errors` is not empty.
+    bool MayCarryOwnErrors(const TGeometryElement& object) const;
     /// Whether `KnownErrors` holds the element.
     bool IsKnownError(const TErrorGeometryElement* element) const;
     /// For a check that examined its whole layer since BeginTest: frees every own error element of `Errors` that

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <tuple>
 
@@ -467,6 +468,73 @@ TEST(TCheckAndCreateErrorElements, RecheckedErrorsEqualThoseOfAFreshCheck)
             ASSERT_EQ(Findings(shapes->FindErrors()), FreshFindings(*checking.layer, 100)) << "round " << round;
         }
         EXPECT_LT(tested, 12 * 30 / 2) << "most objects were left alone";
+    }
+}
+
+/// The findings of a fresh condition check over the layer now.
+std::vector<Finding> FreshConditionFindings(TEntity& layer, const std::string& condition)
+{
+    auto technology = kernel::MakeElement<TCheckAndCreateErrorElements>();
+    auto* check = kernel::NewElement<TCheckPropsTool>();
+    check->SetTestCondition(condition);
+    check->SetMsgProp("KOD");
+    technology->AddTool(check);
+    technology->SetInput(&layer);
+    technology->DoIt();
+    return Findings(check->FindErrors());
+}
+
+// A condition check kept through a session is run again after values changed, beside a shape check whose error
+// elements share the objects' geometries: what it finds equals a fresh check's, a fault still there keeps its
+// error element, a mended one loses it, and the check ends with the last object as its Input and its result.
+TEST(TCheckAndCreateErrorElements, AConditionCheckRunAgainFollowsTheChangedValues)
+{
+    struct Change
+    {
+        int object;
+        const char* kod;
+    };
+    const std::vector<std::vector<Change>> rounds = {
+        {},                             // the same values again
+        {{1, "2"}, {0, "9"}},           // one mended, one broken
+        {{5, "1"}, {3, "7"}, {2, "8"}}, // the last object mended, a long-gone shape fault's object broken
+        {{0, "1"}, {2, "1"}, {3, "1"}}, // every fault mended
+        {{2, "x"}, {5, "10"}},          // a text that is no number, and the last object failing
+    };
+    Checking checking;
+    TShapeCheck* shapes = checking.AddShapes();
+    auto* props = kernel::NewElement<TCheckPropsTool>();
+    props->SetName("Atributy");
+    props->SetTestCondition("KOD < 5");
+    props->SetMsgProp("KOD");
+    checking.technology->AddTool(props);
+    std::vector<TPropertyGeometryElement*> objects;
+    const char* const kods[] = {"1", "6", "3", "2", "7", "2"};
+    for (int i = 0; i < 6; ++i)
+    {
+        // Every other object reaches beyond the shape check's limit, so its geometry carries that check's error.
+        const double reach = i % 2 ? 150 : 50;
+        objects.push_back(Object(Line({{0, double(i)}, {reach, double(i)}}), {{"KOD", kods[i]}}, checking.layer.get()));
+    }
+    std::map<const TGeometry*, const TErrorGeometryElement*> before;
+    for (std::size_t round = 0; round < rounds.size(); ++round)
+    {
+        SCOPED_TRACE(round);
+        for (const Change& change : rounds[round])
+            objects[change.object]->SetPropertyStringByName("KOD", change.kod);
+        checking.Run();
+        ASSERT_EQ(Findings(props->FindErrors()), FreshConditionFindings(*checking.layer, "KOD < 5"));
+        EXPECT_EQ(ErrorsIn(shapes->FindErrors()).size(), 3u) << "the shape check's errors are its own";
+        std::map<const TGeometry*, const TErrorGeometryElement*> now;
+        for (const TErrorGeometryElement* error : ErrorsIn(props->FindErrors()))
+            now[error->GetGeometry()] = error;
+        for (const auto& [geometry, error] : now)
+            if (before.contains(geometry))
+                EXPECT_EQ(before[geometry], error) << "a fault still there keeps its error element";
+        before = now;
+        const bool lastFails = now.contains(objects.back()->GetGeometry());
+        EXPECT_EQ(props->GetInput(), objects.back());
+        EXPECT_EQ(props->GetError(), lastFails ? 1000 : 0);
     }
 }
 
