@@ -13,6 +13,7 @@
 #include "outside/interpret/TUniversalInterpret.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/WriteFailure.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TMevraImage.h"
 #include "shell/TPrint.h"
@@ -28,10 +29,14 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
+/// What a folder must take before an unattended print into it starts: about what a map sheet's PDF needs.
+constexpr std::size_t kPrintProbeBytes = 1 << 20;
 
 constexpr kernel::PropInfo kFormToolManagerProperties[] = {
     kernel::WriteOnly<&TFormToolManager::SetSimpleMenu>("SimpleMenu"),
@@ -517,6 +522,18 @@ void TFormToolManager::CloseNow(TMevraMessage*& msg, bool& handled)
 
 void TFormToolManager::DoIt()
 {
+    // An unattended print to a file happens only after the window has drawn, when the script that asked for it has
+    // ended: a disk that has no room for the file is told now, while the script can still say it, and the window
+    // goes without printing. A folder that cannot be written at all the print itself refuses and says.
+    if (m_closeAfterPrinting && !m_printToFileName.empty())
+        if (const std::error_code error = platform::TryWriteBeside(m_printToFileName, kPrintProbeBytes);
+            error == std::errc::no_space_on_device || error.value() == EDQUOT)
+        {
+            SetError(TPrint::kPrintFailed);
+            m_printErrorText = "Soubor " + m_printToFileName + " nelze zapsat: " + platform::WriteFailureText(error);
+            shell::PostToSelf(*this, tm_QuitTask);
+            return;
+        }
     SetVisible(true);
     shell::PostToSelf(*this, tm_ReView);
 }

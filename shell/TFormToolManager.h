@@ -30,7 +30,9 @@ class Tf_SetScale;
  * A print runs later than the script that asked for it, so the window keeps its result: `Error` is the last
  * print's (0 when it printed), `PrintErrorText` the text of the box that said why it failed, and `OnPrintedScript`
  * (a script file) runs after each print with the window as its ScriptSender, before a window that closes after
- * printing is freed.
+ * printing is freed. A window that is to print to a file and close finds out at DoIt whether the file's disk has
+ * room for a sheet: when not, `Error` and `PrintErrorText` say why at once, nothing is printed and the window quits;
+ * the caller says it, as no box was shown.
  */
 class TFormToolManager : public TViewProperties<TInterfaceTool>
 {

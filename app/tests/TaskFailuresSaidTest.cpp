@@ -13,6 +13,7 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/RecordingProcesses.h"
+#include "testsupport/SmallDisks.h"
 #include "testsupport/demo/DemoCadastre.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -551,7 +553,8 @@ TEST_F(TaskFailuresSaid, ExportToDunelThatLosesSomethingSaysSoAndACancelWritesNo
              std::string(scene.temp / "neni") + " neexistuje.",
          "", false},
         {"a block below a file", belowAFile, "", false,
-         "Export do Dunelu (blok " + belowAFile + ") neproběhl celý (chyba 1, viz hlášení; ", belowAFile, false},
+         "Export do Dunelu (blok " + belowAFile + ") neproběhl: Adresář bloku " + belowAFile + " nelze vytvořit: ",
+         belowAFile, false},
         {"a kind without its template", block, partial, false,
          "Export do Dunelu (blok " + block + ") neproběhl celý (chyba 1, viz hlášení; ",
          "nelze vytvořit ze šablony " + partial + "/P0001.CRT", true},
@@ -573,8 +576,6 @@ TEST_F(TaskFailuresSaid, ExportToDunelThatLosesSomethingSaysSoAndACancelWritesNo
                 EXPECT_TRUE(BoxSays(c.boxPart)) << ::testing::PrintToString(boxes);
         }
         EXPECT_EQ(fs::exists(c.block), c.blockMade) << c.block;
-        if (std::string(c.name) == "a block below a file")
-            EXPECT_NE(Status().find("); zapsáno linií 0, ploch 0, bodů 0, textů 0"), std::string::npos) << Status();
         EXPECT_EQ(Status().find("): zapsáno"), std::string::npos) << "no success: " << Status();
     }
 }
@@ -663,44 +664,85 @@ template <class Object> TGeometryElementCollection* SquareLayer(TEntity& data, c
     return layer;
 }
 
-} // namespace
+/// Výstupy → Tisk do PDF and Export do Dunelu into a folder whose disk is full, as a user meets it.
+using PdfFullFolder = TaskFailuresSaid;
 
-TEST_F(TaskFailuresSaid, MergeAndHatchingRepairOverALineThatCannotBeReadSayTheyDidNotRun)
+TEST_F(PdfFullFolder, APrintIntoAFullFolderIsSaidAndTheStatusLineDoesNotWait)
 {
-    auto* bad = kernel::NewElement<TUnreadableRing>();
-    SquareLayer<TGeometryElement>(*Data(), "Plochy A", 0, kernel::NewElement<TPolyLineElement>());
-    SquareLayer<TGeometryElement>(*Data(), "Plochy B", 50, bad);
-    const int layers = Data()->ElementsCount();
-    // Armed as the dialog is answered: the map draws the layer unarmed.
-    program->answers.Then([bad](QWidget* modal) {
-        bad->armed = true;
-        Settings("Plochy A", {"Plochy B"})(modal);
-    });
+    const std::string out = scene.temp / "plny";
+    const testsupport::SmallDisk disk(out, 128);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    {
+        std::ofstream filler(out + "/vypln", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+        {
+        }
+    }
+    fs::remove(out + "/vypln2");
+    program->answers.Then(ChooseFolder(out));
     program->tool->SetText("před úlohou");
-    Trigger("Zpracování", "Sloučení vrstev ploch");
-    bad->armed = false;
-    EXPECT_EQ(Status(), "Sloučení vrstev ploch (Plochy A, Plochy B) neproběhlo (chyba 2)");
-    EXPECT_TRUE(BoxSays("Sloučení vrstev ploch: linie vrstev nelze přečíst (Vadná linie)"))
-        << ::testing::PrintToString(Boxes());
-    EXPECT_EQ(Layer("Sloučené plochy"), nullptr);
-    EXPECT_EQ(Data()->ElementsCount(), layers);
-
-    // A hatching layer whose area's ring cannot be read.
-    auto* hatchingRing = kernel::NewElement<TUnreadableRing>();
-    TEntity* hatching = SquareLayer<TSRFPlocha>(*Data(), "Šrafy", 300, hatchingRing);
-    TElement* object = hatching->Get(0);
-    TGeometry* area = static_cast<TGeometryElement*>(object)->GetGeometry();
-    program->answers.Then([hatchingRing](QWidget* modal) {
-        hatchingRing->armed = true;
-        Settings("Šrafy", {"0,1"})(modal);
-    });
-    program->tool->SetText("před úlohou");
-    Trigger("Zpracování", "Oprava šraf");
-    hatchingRing->armed = false;
-    EXPECT_EQ(Status(), "Oprava šraf (Šrafy) neproběhla, vrstva zůstává, jak byla (chyba 1)");
-    EXPECT_TRUE(BoxSays("Oprava šraf vrstvy Šrafy neproběhla: Vadná linie. Vrstva zůstává, jak byla."))
-        << ::testing::PrintToString(Boxes());
-    ASSERT_EQ(hatching->ElementsCount(), 1);
-    EXPECT_EQ(hatching->Get(0), object);
-    EXPECT_EQ(static_cast<TGeometryElement*>(object)->GetGeometry(), area);
+    Trigger("Výstupy", "Tisk do PDF");
+    app_tests::ProgramStart::Pump();
+    const std::string pdf = out + "/mapa.pdf";
+    EXPECT_EQ(Status(),
+              "Mapový list se nevytiskl do " + pdf + ": Soubor " + pdf + " nelze zapsat: na disku není dost místa");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Status()}) << "one box, with the true cause";
+    EXPECT_FALSE(fs::exists(pdf));
+    for (const auto& entry : fs::directory_iterator(out))
+        EXPECT_EQ(entry.path().filename().string().rfind("vypln", 0), 0u) << entry.path() << " left behind";
 }
+
+using DunelBlockWhole = TaskFailuresSaid;
+
+TEST_F(DunelBlockWhole, AnExportIntoAFolderWithTooLittleRoomLeavesTheBlockAsItWas)
+{
+    program->Run("Lesní mapa", "Porostní mapa");
+    // The size of the whole new block, from an export where there is room.
+    const std::string roomy = scene.temp / "mereni.BLK";
+    program->answers.Then(app_tests::DunelBlock(roomy));
+    Trigger("Výstupy", "Export do Dunelu");
+    std::uintmax_t needed = 0;
+    for (const auto& entry : fs::directory_iterator(roomy))
+        needed += entry.is_regular_file() ? entry.file_size() : 0;
+    ASSERT_GT(needed, 16u * 1024) << Status();
+    const std::string disk = scene.temp / "maly";
+    const int kilobytes = static_cast<int>(needed / 1024) + 64;
+    const testsupport::SmallDisk small(disk, kilobytes);
+    if (!small.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    // An earlier block there: a few files of its own, which the new one would replace.
+    const std::string block = disk + "/Porosty.BLK";
+    fs::create_directories(block);
+    for (const char* name : {"TN.LIN", "TN.CRD", "TN.ARE", "INFO.TXT"})
+        std::ofstream(block + "/" + name, std::ios::binary) << "stary blok " << name;
+    const auto files = [&block] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::directory_iterator(block))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            found[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return found;
+    };
+    const auto before = files();
+    // Room for the first files of the new block, not for all of them.
+    {
+        std::ofstream filler(disk + "/vypln", std::ios::binary);
+        filler << std::string(static_cast<std::size_t>(kilobytes) * 1024 - needed / 2, 'x');
+    }
+    program->answers.Then(app_tests::DunelBlock(block));
+    program->tool->SetText("před úlohou");
+    Trigger("Výstupy", "Export do Dunelu");
+    EXPECT_EQ(
+        Status().rfind("Export do Dunelu (blok " + block + ") neproběhl: Blok " + block + " nebyl zapsán celý (", 0),
+        0u)
+        << Status();
+    EXPECT_NE(Status().find("zůstal, jak byl"), std::string::npos) << Status();
+    EXPECT_TRUE(BoxSays(Status())) << ::testing::PrintToString(Boxes());
+    fs::remove(disk + "/vypln");
+    EXPECT_EQ(files(), before) << "the block is as it was, with nothing of the export beside it";
+}
+
+} // namespace

@@ -711,6 +711,28 @@ protected:
 
 } // namespace
 
+TEST_F(PdfFullFolder, AFolderThatCannotTakeTheFileIsToldBeforeThePrintAndTheWindowGoes)
+{
+    ScopedA4Printer printer;
+    const std::string folder = printer.File("plny");
+    testsupport::SmallDisk disk(folder, 256);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    FillDisk(folder);
+    const std::string file = folder + "/mapa.pdf";
+    SetUpPrint(file);
+    manager->DoIt();
+    // The caller hears of it at once, while the script that asked for the print still runs.
+    EXPECT_EQ(manager->GetError(), 1);
+    EXPECT_EQ(manager->GetPrintErrorText(), "Soubor " + file + " nelze zapsat: na disku není dost místa");
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{}) << "the caller says it, once";
+    const kernel::Alive window(manager);
+    Settle();
+    EXPECT_TRUE(!window || manager->GetForm() == nullptr) << "the window went without printing";
+    EXPECT_EQ(ScriptsAsked(), 0);
+    EXPECT_EQ(Left(folder), std::vector<std::string>{}) << "no PDF, no draft";
+}
+
 TEST_F(PdfFullFolder, ADiskThatFillsWhileThePrintRunsIsSaidAndTheEndScriptRuns)
 {
     ScopedA4Printer printer;
@@ -722,6 +744,7 @@ TEST_F(PdfFullFolder, ADiskThatFillsWhileThePrintRunsIsSaidAndTheEndScriptRuns)
     testsupport::WriteBytes(file, "predchozi tisk");
     SetUpPrint(file);
     manager->DoIt();
+    ASSERT_EQ(manager->GetError(), 0) << manager->GetPrintErrorText();
     // Something else takes the room before the window has drawn and printed.
     FillDisk(folder);
     const kernel::Alive window(manager);
