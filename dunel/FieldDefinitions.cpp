@@ -4,6 +4,7 @@
 #include "kernel/TCtiRadekClass.h"
 #include "kernel/TextFileLines.h"
 #include "kernel/UnsignedProperty.h"
+#include "platform/AtomicFile.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -12,9 +13,12 @@
 #include "platform/db/Table.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -135,21 +139,48 @@ std::string TablePath(const std::string& storedPath)
     return table.FilePath();
 }
 
-/// Writes the table beside the target and renames it over the target once it is whole.
+/// Removes the drafts `WriteTable` of an earlier version named ".<table>.<pid>.new.DBF" left in the target's folder
+/// by processes that are gone (killed while writing): nothing else takes them away.
+void RemoveOldStyleDrafts(const fs::path& final)
+{
+    const std::string prefix = "." + final.filename().string() + ".";
+    constexpr std::string_view suffix = ".new.DBF";
+    std::error_code error;
+    for (fs::directory_iterator it(final.parent_path().empty() ? fs::path(".") : final.parent_path(), error), end;
+         !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+            continue;
+        const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (number.size() > 9 ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const pid_t process = static_cast<pid_t>(std::stol(number));
+        std::error_code ignored;
+        if (process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH &&
+            it->is_regular_file(ignored))
+            fs::remove(it->path(), ignored);
+    }
+}
+
+/// Writes the table beside the target under a draft name of the program's whole-file writers, and puts it in place
+/// once it is whole: a draft a killed process left there is removed by the next write of the table or the next
+/// start, as every writer's is.
 void WriteTable(const std::string& target, const std::vector<platform::db::FieldDef>& fields)
 {
     const fs::path final(target);
-    const fs::path fresh =
-        final.parent_path() / ("." + final.filename().string() + "." + std::to_string(::getpid()) + ".new.DBF");
+    const std::string folder = final.has_parent_path() ? final.parent_path().string() : std::string(".");
+    platform::RemoveStaleTemporaries(folder, final.filename().string());
+    RemoveOldStyleDrafts(final);
+    const std::string fresh = platform::TemporaryNameFor(target);
     try
     {
         platform::db::Table table;
         table.SetTableType(platform::db::TableType::ttDBase);
-        table.SetTableName(fresh.string());
+        table.SetTableName(fresh);
         table.CreateTable(fields);
-        std::error_code error;
-        fs::rename(fresh, final, error);
-        if (error)
+        if (const std::error_code error = platform::CommitTemporary(fresh, target))
             throw platform::db::DbError("Cannot replace " + target + ": " + error.message());
     }
     catch (...)

@@ -49,7 +49,8 @@ std::optional<std::string> StemOfScratch(const std::string& name)
         return std::nullopt;
     const std::string rest = name.substr(mark + std::char_traits<char>::length(kScratchMark));
     const auto& extensions = ShapefileSet::Extensions();
-    if (rest != ".journal" && rest != ".journal.new" &&
+    // A writer's lock left alone (its removal refused) belongs to the set as much as its scratch files.
+    if (rest != ".journal" && rest != ".journal.new" && rest != ".lock" &&
         std::find(extensions.begin(), extensions.end(), rest) == extensions.end())
         return std::nullopt;
     return name.substr(1, mark - 1);
@@ -332,6 +333,28 @@ std::vector<ShapefileSet::Recovered> ShapefileSet::FinishInterruptedIn(const std
             recovered.push_back(std::move(entry));
     }
     return recovered;
+}
+
+std::size_t ShapefileSet::RemoveStaleLocksIn(const std::string& folder)
+{
+    std::vector<fs::path> locks;
+    std::error_code failed;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), failed), end;
+         !failed && it != end; it.increment(failed))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(std::string(kScratchMark) + ".lock") && StemOfScratch(name))
+            locks.push_back(it->path());
+    }
+    std::size_t removed = 0;
+    for (const fs::path& lock : locks)
+    {
+        const ShapefileSet set((lock.parent_path() / *StemOfScratch(lock.filename().string())).string());
+        // Taken only when no writer holds it; letting it go removes the file.
+        if (std::optional<WriterLock> taken = set.TryLockWriter(); taken && taken->Held())
+            ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> ShapefileSet::RecordCountDisagreement() const

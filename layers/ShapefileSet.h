@@ -44,6 +44,9 @@ public:
         WriterLock& operator=(const WriterLock&) = delete;
         ~WriterLock();
 
+        /// Whether a lock is held (false in a folder where the lock file cannot be made).
+        bool Held() const { return m_fd >= 0; }
+
     private:
         int m_fd = -1;
         std::string m_path;
@@ -85,6 +88,10 @@ public:
     /// are not entered, and the walk stops at a bound of depth and entries, so a start never walks a whole disk).
     /// Answers the sets it found something of.
     static std::vector<Recovered> FinishInterruptedIn(const std::string& folder);
+
+    /// Removes the writer locks in `folder` (not below it) that no writer holds: a lock whose removal was refused
+    /// when its export ended stays until the next export into the folder does this. Answers how many went.
+    static std::size_t RemoveStaleLocksIn(const std::string& folder);
 
     /**
      * Why the set's files disagree, as a Czech text, or nothing when they agree: the .shx must list as many records

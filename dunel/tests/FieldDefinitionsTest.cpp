@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -225,4 +228,48 @@ TEST_F(CreateTableTest, ReplacesAnExistingTableAndAddsTheExtension)
     list->AddElement(kernel::NewElement<TOwnerEntity>()); // not a definition: adds no field
     EXPECT_TRUE(CreateTable(folder / "NEW", list.get()));
     EXPECT_EQ(TableLayout(folder / "NEW.DBF"), std::vector<std::string>{"Název:C:20:0"});
+}
+
+namespace {
+
+/// The number of a process that has ended: a child that exits at once, reaped.
+pid_t GoneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+TEST_F(CreateTableTest, DraftsOfKilledWritersGoAtTheNextWriteAndThoseOfLiveOnesStay)
+{
+    const std::string gone = std::to_string(GoneProcess());
+    const std::string live = std::to_string(::getppid());
+    // Drafts of both namings a killed writer leaves, of this table and of another one, a live writer's, and a file
+    // that only looks like a draft.
+    const std::vector<std::string> stale = {".L0000.DBF." + gone + ".new.DBF", ".L0000.DBF.~" + gone + "-3"};
+    const std::vector<std::string> kept = {".L0000.DBF." + live + ".new.DBF", ".L0000.DBF.~" + live + "-1",
+                                           ".P0000.DBF." + gone + ".new.DBF", ".L0000.DBF.abc.new.DBF"};
+    for (const auto* names : {&stale, &kept})
+        for (const std::string& name : *names)
+            WriteText(folder / name, "draft");
+    FieldDefinitions list(kernel::NewElement<TOwnerEntity>());
+    auto* field = kernel::NewElement<TFieldDefElement>();
+    field->SetField("CISLO", U'N', 6, 0);
+    list->AddElement(field);
+
+    EXPECT_TRUE(CreateTable(folder / "L0000.DBF", list.get()));
+    EXPECT_EQ(TableLayout(folder / "L0000.DBF"), std::vector<std::string>{"CISLO:N:6:0"});
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, kept.size() + 1) << "the table's own draft is gone once it is in place";
 }

@@ -747,6 +747,8 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
                                      " právě zapisuje jiný program; export zkuste, až skončí.");
         return false;
     }
+    // Locks of exports into this folder that ended without removing them go with this write there.
+    lumaro::ShapefileSet::RemoveStaleLocksIn(target.parent_path().string());
     try
     {
         // An export of this set that a kill or a power cut ended is finished or undone first.

@@ -69,4 +69,29 @@ TEST(ShapefileSetJournal, AJournalNamingAnotherSetsFilesIsNotCarriedOut)
     EXPECT_EQ(ReadBytes(set.FinalPath(".shp")), "old");
 }
 
+TEST(ShapefileSetJournal, WriterLocksNoOneHoldsGoAtTheNextWriteThereAndAtTheStartAndHeldOnesStay)
+{
+    TempFolder folder;
+    // Two exports whose removal of their lock was refused, and one export writing now, which holds its lock.
+    WriteBytes(folder / ".linie.export.lock", "");
+    WriteBytes(folder / ".body.export.lock", "");
+    const ShapefileSet writing(folder / "plochy.shp");
+    const auto held = writing.TryLockWriter();
+    ASSERT_TRUE(held && held->Held());
+    WriteBytes(folder / "linie.shp", "stary");
+
+    EXPECT_EQ(ShapefileSet::RemoveStaleLocksIn(folder.Path()), 2u);
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{".plochy.export.lock", "linie.shp"}));
+
+    // The start walks the user's folders: a lone lock there is removed as well, and no export is reported.
+    fs::create_directories(folder / "Vrstvy");
+    WriteBytes(folder / "Vrstvy/.cesty.export.lock", "");
+    const auto found = ShapefileSet::FinishInterruptedIn(folder.Path());
+    for (const auto& set : found)
+        EXPECT_EQ(set.found, ShapefileSet::Interrupted::InUse) << set.target;
+    EXPECT_FALSE(fs::exists(folder / "Vrstvy/.cesty.export.lock"));
+    EXPECT_TRUE(fs::exists(folder / ".plochy.export.lock")) << "a lock its writer holds stays";
+    EXPECT_EQ(ReadBytes(folder / "linie.shp"), "stary");
+}
+
 } // namespace
