@@ -210,6 +210,7 @@ struct KnownFinding
     const char* kind;
     const char* detail; ///< a part of the finding's detail ("" for any)
     const char* reason;
+    const char* step = ""; ///< a part of the step the fault hit ("" for any)
 };
 
 } // namespace app_tests::sweep

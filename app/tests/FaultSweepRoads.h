@@ -30,6 +30,12 @@ inline const std::string kExportXml = "local soubor = \"@OUT@/lhc.xml\"\n"
                                       "    if zapsan then lesnik.Informace(zprava) end\n"
                                       "end\n";
 
+/// The next write into the shapefile export's folder: the last layer exported again. What an export leaves for the
+/// next one there (the locks of ended writers) goes then, as no start walks a folder the user chose.
+inline const std::string kNextExportThere =
+    "local vrstvy = lesnik.VrstvyProExport()\n"
+    "if #vrstvy > 0 then lesnik.ExportSHP(\"@OUT@\", {vrstvy[#vrstvy].Name}) end\n";
+
 /// The unit's stand map in the project, saved: the home the output roads start from.
 inline const std::string kMapped = kOpenUnit + kStandMap + kSaveProject;
 
@@ -54,7 +60,7 @@ inline std::vector<Road> Roads()
                      "if #nezapsane > 0 then\n"
                      "    lesnik.Informace(\"Export SHP: nezapsané vrstvy: \" .. table.concat(nezapsane, \", \"))\n"
                      "end\n",
-                     "",
+                     kNextExportThere,
                      {"out/*"},
                      {}});
     // Výstupy → Tisk do PDF, with the print's end script.
@@ -100,16 +106,20 @@ inline std::vector<Road> Roads()
  * and a part of its detail. Remove an entry when its mend lands; the sweep then holds the road to it.
  */
 inline const std::vector<KnownFinding> kKnownFindings = {
-    // A lock whose removal is refused stays beside the exported layers; locks and drafts of ended writers are to
-    // be removed at the next start or the next write there (issue 183, stale drafts).
-    {"shapefile export", "leftover", ".export.lock", "a refused unlink leaves the export's lock (stale drafts)"},
-    {"shapefile export", "not whole", "out/.*", "the export's lock left beside the layers (stale drafts)"},
-    // The task bars file written at the quit of a start whose project files failed to save holds other bars than
-    // a clean start's (a whole file of another state, not yet looked into).
-    {"first start", "half", "RyxEDITOR.mev", "the task bars after a failed save differ from a clean start's"},
-    // A save that fails after the backups turned leaves them turned (issue 183, backups kept while the data
-    // file cannot be written).
-    {"project save", "half", "Demo.ME_", "a failed save turns the data backups (backups kept)"},
+    // A replacement of a file set whose rename is refused half way keeps its journal: the set's next export or a
+    // reader of it in the program finishes it, and the start does so in the project's folders; no start walks a
+    // folder the user chose for an export, so the set stays mixed there until then.
+    {"shapefile export", "half", ".export.journal", "a refused rename leaves the set to the next export or reader",
+     "rename("},
+    {"shapefile export", "leftover", ".export.journal", "a refused rename leaves the set to the next export or reader",
+     "rename("},
+    {"shapefile export", "not whole", "", "a refused rename leaves the set to the next export or reader", "rename("},
+    {"Dunel export", "half", ".dunel.journal", "a refused rename leaves the block to its next export", "rename("},
+    {"Dunel export", "leftover", ".dunel.journal", "a refused rename leaves the block to its next export", "rename("},
+    {"Dunel export", "not whole", "", "a refused rename leaves the block to its next export", "rename("},
+    // The files a start writes at its quit after its project's files could not be written (the options, the task
+    // bars) are whole files of another state than a clean start's: the quit that offered to end without saving.
+    {"first start", "half", "config/quorda/", "the quit after a failed save writes its own state of the options"},
 };
 
 } // namespace app_tests::sweep

@@ -231,7 +231,8 @@ inline void Sweeper::Add(Finding finding)
 {
     for (const KnownFinding& entry : known)
         if ((std::string(entry.road) == "*" || finding.road == entry.road) && finding.kind == entry.kind &&
-            finding.detail.find(entry.detail) != std::string::npos)
+            finding.detail.find(entry.detail) != std::string::npos &&
+            finding.step.find(entry.step) != std::string::npos)
         {
             finding.known = entry.reason;
             break;

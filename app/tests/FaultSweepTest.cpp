@@ -110,6 +110,13 @@ void SweepRoad(const std::string& name)
     options.everyStep = Variable("QUORDA_FAULT_SWEEP", "") == "full";
     options.jobs = std::stoi(Variable("QUORDA_SWEEP_JOBS", "2"));
     options.programFolder = SweptProgramFolder();
+    // QUORDA_SWEEP_STEPS (a part of the call, such as a file's name) and QUORDA_SWEEP_FAULTS ("kill", "ENOSPC",
+    // "EACCES", by commas) narrow a sweep to the steps and faults looked into.
+    options.stepsOn = Variable("QUORDA_SWEEP_STEPS", "");
+    if (const std::string faults = Variable("QUORDA_SWEEP_FAULTS", ""); !faults.empty())
+        std::erase_if(options.faults, [&](Fault fault) {
+            return faults.find(std::string(FaultName(fault)).substr(0, 4)) == std::string::npos;
+        });
     Sweeper::known = kKnownFindings;
     Sweeper sweeper(options);
     const std::vector<Road> roads = Roads();
@@ -187,4 +194,39 @@ TEST(FaultSweep, AWriterPlantedToWriteInPlaceIsReported)
     for (const Finding& finding : sweeper.findings)
         found = found || (finding.kind == "half" && finding.detail.find("quorda.INI") != std::string::npos);
     EXPECT_TRUE(found) << "the sweep did not report the options file written in place";
+}
+
+TEST(FaultSweepSteps, TheFullListKeepsOfEachKindOfCallTheFirstTheMiddleAndTheLast)
+{
+    testsupport::TempFolder folder;
+    const std::string home = "/tmp/h";
+    std::string log;
+    // A copy of a set of five tables: an opening, writes and a rename of each; a write elsewhere; a reading.
+    for (int table = 1; table <= 5; ++table)
+    {
+        const std::string name = home + "/data/Rur98/T" + std::to_string(table) + ".DB";
+        log += "7 openat(AT_FDCWD</tmp/h>, \"" + name + "\", O_WRONLY|O_CREAT|O_TRUNC, 0644) = 5<" + name + ">\n";
+        for (int piece = 0; piece < 3; ++piece)
+            log += "7 write(5<" + name + ">, \"ab\", 2) = 2\n";
+        log += "7 rename(\"" + name + ".new\", \"" + name + "\") = 0\n";
+    }
+    log += "7 write(6<" + home + "/config/quorda.INI>, \"x\", 1) = 1\n";
+    log += "7 openat(AT_FDCWD</tmp/h>, \"/usr/lib/x.so\", O_RDONLY) = 3\n";
+    testsupport::WriteBytes(folder / "strace.log", log);
+
+    const auto listed = [&](bool collapsed) {
+        std::vector<std::string> steps;
+        for (const Step& step : StepsOfLog(folder / "strace.log", home, "cache", collapsed))
+            steps.push_back(step.call + "#" + std::to_string(step.when));
+        return steps;
+    };
+    // Of five openings, fifteen writes and five renames on tables of one kind: 1st, 3rd, 5th; 1st, 8th, 15th.
+    EXPECT_EQ(listed(true), (std::vector<std::string>{"openat#1", "write#1", "rename#1", "openat#3", "write#8",
+                                                      "rename#3", "openat#5", "write#15", "rename#5", "write#16"}));
+    // The sample's list: every other call, then the first and last write of each file (the tables' names differ
+    // in numbers alone, which the steps do not tell apart).
+    EXPECT_EQ(listed(false).size(), 10u + 2 + 1);
+    EXPECT_EQ(Pattern("rename(\"~/a/.Demo.mpr.~#-#\", \"~/a/Demo.mpr\")"),
+              "rename(\"~/a/.*.mpr.~#-#\", \"~/a/*.mpr\")");
+    EXPECT_EQ(Pattern("write(#<~/d/LHC#/MAKEFILE>, …)"), "write(#<~/d/LHC#/*>, …)");
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,18 +91,54 @@ inline bool WritesHome(const std::string& call, std::string rest, const std::str
     return true;
 }
 
+/// The call with the name of each file it names made "*", its extensions kept ("~/a/MEL_DREV.DB" gives "~/a/*.DB",
+/// "~/a/.Demo.mpr.~#-#" gives "~/a/.*.mpr.~#-#"): the files of one kind in one folder, which a writer treats alike.
+inline std::string Pattern(const std::string& what)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < what.size())
+    {
+        const std::size_t slash = what.find('/', at);
+        if (slash == std::string::npos)
+        {
+            out += what.substr(at);
+            break;
+        }
+        std::size_t end = slash + 1;
+        while (end < what.size() && std::string_view("\"<>,) /").find(what[end]) == std::string_view::npos)
+            ++end;
+        out += what.substr(at, slash + 1 - at);
+        if (end < what.size() && what[end] == '/')
+        {
+            out += what.substr(slash + 1, end - slash - 1); // a folder of the path: kept
+            at = end;
+            continue;
+        }
+        const std::string name = what.substr(slash + 1, end - slash - 1);
+        const std::size_t hidden = name.starts_with('.') ? 1 : 0;
+        const std::size_t dot = name.find('.', hidden);
+        out += name.substr(0, hidden) + (name.size() > hidden ? "*" : "") +
+               (dot == std::string::npos ? std::string() : name.substr(dot));
+        at = end;
+    }
+    return out;
+}
+
 /**
- * The steps of a traced run: every call on the home's files but writes, and of the writes to one file the first,
- * the last and (with `everyWrite`) the one in the middle, since a file takes many writes of one kind.
+ * The steps of a traced run: the calls on the home's files. The sample's list (`collapsed` false) holds every
+ * call but writes, and of the writes to one file the first and the last, since a file takes many writes of one
+ * kind. The full sweep's (`collapsed`) holds, of each call on files of one kind in one folder (`Pattern`: a call
+ * repeated for each table of a set, each write of a file, each file of a copied folder), the first, the one in the
+ * middle and the last: further repetitions take the same road through the writer and add nothing.
  */
 inline std::vector<Step> StepsOfLog(const std::string& logFile, const std::string& home, const std::string& ignored,
-                                    bool middleWrites)
+                                    bool collapsed)
 {
     std::ifstream log(logFile);
     std::map<std::pair<std::string, std::string>, int> counts; // (tracee, call) → calls so far
     std::vector<Step> steps;
-    std::map<std::string, std::vector<Step>> writes; // by the file, in order
-    std::vector<std::string> writeOrder;
+    std::map<std::string, std::vector<std::size_t>> groups; // the key of a kind of call → its steps, in order
     std::string line, pid, call, rest;
     while (std::getline(log, line))
     {
@@ -111,27 +148,37 @@ inline std::vector<Step> StepsOfLog(const std::string& logFile, const std::strin
         if (!WritesHome(call, rest, home, ignored))
             continue;
         Step step{call, when, Normalized(rest, home)};
-        if (!IsWriteCall(call))
+        if (!collapsed && !IsWriteCall(call))
         {
             steps.push_back(step);
             continue;
         }
-        if (!writes.contains(step.what))
-            writeOrder.push_back(step.what);
-        writes[step.what].push_back(step);
+        groups[collapsed ? call + " " + Pattern(step.what) : step.what].push_back(steps.size());
+        steps.push_back(step);
     }
-    for (const std::string& file : writeOrder)
+    std::vector<bool> kept(steps.size(), !collapsed);
+    for (const auto& [key, members] : groups)
     {
-        const std::vector<Step>& all = writes[file];
-        std::vector<std::size_t> chosen = {0, all.size() - 1};
-        if (middleWrites)
-            chosen.push_back(all.size() / 2);
-        std::sort(chosen.begin(), chosen.end());
-        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-        for (const std::size_t index : chosen)
-            steps.push_back(all[index]);
+        for (const std::size_t index : members)
+            kept[index] = false;
+        kept[members.front()] = true;
+        kept[members.back()] = true;
+        if (collapsed)
+            kept[members[members.size() / 2]] = true;
     }
-    return steps;
+    // The sample's list keeps its order of old: the other calls, then the writes file by file.
+    std::vector<Step> chosen, writes;
+    std::vector<std::string> writeOrder;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (kept[i] && (collapsed || !IsWriteCall(steps[i].call)))
+            chosen.push_back(steps[i]);
+        else if (kept[i] && std::find(writeOrder.begin(), writeOrder.end(), steps[i].what) == writeOrder.end())
+            writeOrder.push_back(steps[i].what);
+    for (const std::string& file : writeOrder)
+        for (const std::size_t index : groups[file])
+            if (kept[index])
+                chosen.push_back(steps[index]);
+    return chosen;
 }
 
 /// What the fault of a run hit, as its log shows it.
