@@ -182,6 +182,7 @@ struct RunEnd
 {
     int status = -1; ///< the exit code; -2 when it died by a signal or hung
     bool hung = false;
+    double seconds = 0; ///< from the start of its batch to its end
     std::string errors; ///< standard error: the boxes and any sanitizer's report
     Hit hit;            ///< what strace saw the fault hit
 };

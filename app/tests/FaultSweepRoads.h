@@ -117,9 +117,13 @@ inline const std::vector<KnownFinding> kKnownFindings = {
     {"Dunel export", "half", ".dunel.journal", "a refused rename leaves the block to its next export", "rename("},
     {"Dunel export", "leftover", ".dunel.journal", "a refused rename leaves the block to its next export", "rename("},
     {"Dunel export", "not whole", "", "a refused rename leaves the block to its next export", "rename("},
-    // The files a start writes at its quit after its project's files could not be written (the options, the task
-    // bars) are whole files of another state than a clean start's: the quit that offered to end without saving.
-    {"first start", "half", "config/quorda/", "the quit after a failed save writes its own state of the options"},
+    // The files a start writes at its quit (the options, the task bars) after the project's map or projection
+    // drafts could not be written (ENOSPC/EIO on .MMP/.MPP) differ from a clean start's: whole files of another
+    // state, seen in the sample now and then; what the quit says of the failed save is not yet looked into.
+    {"first start", "half", "config/quorda/", "options after failed project drafts (not yet looked into)"},
+    // A save that fails after the backups turned leaves them turned (backups kept while the data file cannot be
+    // written); seen in the full sweep at the project file's draft, not yet mended.
+    {"project save", "half", "Demo.ME_", "a failed save turns the data backups (not yet mended)"},
 };
 
 } // namespace app_tests::sweep

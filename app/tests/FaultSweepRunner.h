@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -42,7 +43,8 @@ inline std::string Replaced(std::string text, const std::string& what, const std
 class Sweeper
 {
 public:
-    explicit Sweeper(SweepOptions options) : m_options(std::move(options)), m_installed(m_options.programFolder)
+    explicit Sweeper(SweepOptions options)
+        : m_options(std::move(options)), m_runLimit(m_options.runLimitSeconds), m_installed(m_options.programFolder)
     {
         m_asRoot = ::geteuid() == 0;
         // The ordinary user reaches the program and the root through the test's folder; the root is read-only.
@@ -109,7 +111,7 @@ private:
         // A run that hangs ends by a signal no fault uses, so that its log tells it from the injected kill.
         wrapper << "timeout"
                 << "-s"
-                << "USR2" << QString::number(m_options.runLimitSeconds);
+                << "USR2" << QString::number(m_runLimit);
         std::vector<std::pair<QString, QString>> variables = {
             {"XDG_CACHE_HOME", QString::fromStdString(run.home + "/" + kIgnored)},
             // LeakSanitizer stops the threads by tracing them, which a traced program cannot.
@@ -129,11 +131,13 @@ private:
         for (std::size_t first = 0; first < runs.size(); first += static_cast<std::size_t>(m_options.jobs))
         {
             std::vector<std::pair<Run*, std::unique_ptr<StartedProgram>>> started;
+            const auto begun = std::chrono::steady_clock::now();
             for (std::size_t i = first; i < std::min(runs.size(), first + m_options.jobs); ++i)
                 started.emplace_back(runs[i], Start(*runs[i]));
             for (auto& [run, program] : started)
             {
-                run->end.status = program->Finish((m_options.runLimitSeconds + 60) * 1000);
+                run->end.status = program->Finish((m_runLimit + 60) * 1000);
+                run->end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
                 run->end.hung = program->hung;
                 run->end.errors = program->errors;
                 run->end.hit = HitOfLog(run->log, run->home);
@@ -204,6 +208,10 @@ private:
                const Run& next);
 
     SweepOptions m_options;
+    /// How long a run may take before it counts as hanging: the options' limit for the clean runs, and for the
+    /// faulted runs of a road three times its slowest clean run (at least a minute), as a faulted run that waits
+    /// at the box that said why would otherwise hold its slot for the whole limit.
+    int m_runLimit = 0;
     InstalledProgram m_installed;
     bool m_asRoot = false;
     std::string m_rootSums;
@@ -343,6 +351,7 @@ inline void Sweeper::Judge(const Road& road, const std::string& fault, Fault kin
 inline void Sweeper::Sweep(const Road& road, int index)
 {
     const std::size_t firstFinding = findings.size();
+    m_runLimit = m_options.runLimitSeconds;
     // The road's ready home: its folders, what the road's seed makes, and the prepare run. Roads of one prepare
     // and no seed of their own share it, and the reference of the road not taken with it.
     const std::string key = (road.fresh ? "fresh\n" : "prepare\n") + road.prepare;
@@ -412,6 +421,10 @@ inline void Sweeper::Sweep(const Road& road, int index)
         if (!second.contains(path) || second.at(path) != state)
             m_varying.insert(path);
     m_normalBoxes = m_befores[beforeKey].second;
+    double slowest = 0;
+    for (const Run* run : {&after, &again, &afterNext, &againNext})
+        slowest = std::max(slowest, run->end.seconds);
+    m_runLimit = std::min(m_options.runLimitSeconds, std::max(60, static_cast<int>(3 * slowest)));
     for (const Run* run : {&after, &again, &afterNext, &againNext})
         for (const std::string& box : Boxes(run->end.errors))
             m_normalBoxes.insert(NormalizedBox(box, run->home));
