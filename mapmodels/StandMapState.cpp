@@ -54,11 +54,13 @@ private:
 };
 
 /// The properties every rectangle entity publishes: identifier, name (taken apart), extent, reference point
-/// and index, all kept up by the program rather than set by a user.
+/// and index, all kept up by the program rather than set by a user. And a geometry's "IsDone": the mark the
+/// line-network walks and the checks' trees set on what they have visited, which showing the errors leaves set on
+/// the stand areas; counted, it made every later build ask whether the user's changes may be lost.
 bool KeptByTheProgram(const kernel::PropInfo& info)
 {
     static const kernel::PropertyList& rectangle = kernel::PropertiesOf(TRectEntity::StaticClass());
-    return rectangle.IndexOf(info.name) >= 0;
+    return rectangle.IndexOf(info.name) >= 0 || std::string_view(info.name) == "IsDone";
 }
 
 class StateWalk

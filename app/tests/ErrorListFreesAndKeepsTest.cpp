@@ -124,9 +124,20 @@ TEST_F(ErrorListFreesAndKeeps, ShownAfterEachRoundOfChecksTheErrorsKeepWhatTheyK
 
 TEST_F(ErrorListFreesAndKeeps, AfterTheErrorsWereShownTheStandMapIsBuiltAgainWithoutAQuestion)
 {
-    MapAndChecks();
-    program->Run("Kontroly", "Chyby");
-    EXPECT_EQ(QuestionsOfTheNextBuild(), std::vector<std::string>{}) << "the errors shown change no stand";
+    // Round after round as a user works: the map built, checked, the errors shown, the map built again. Showing the
+    // errors had left the walks' marks on the stand areas, so from the second round on every build asked.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        MapAndChecks();
+        // A check of the stand groups' values that finds faults, as Kontroly → Kontrola hodnot runs it.
+        app_tests::RunScriptLines(*program->tool, scene.root,
+                                  "local lesnik = require(\"Lesnik\")\n"
+                                  "local plochy = lesnik.Data():FindElementByName(\"Porostni_skupiny\")\n"
+                                  "assert(lesnik.KontrolaHodnot(plochy, \"Barva\", \"1,2,3,4,5\") > 0)\n");
+        program->Run("Kontroly", "Chyby");
+        EXPECT_EQ(QuestionsOfTheNextBuild(), std::vector<std::string>{}) << "the errors shown change no stand";
+    }
     // Every later build too: showing the errors does not leave the map marked as changed.
     program->Run("Kontroly", "Chyby");
     EXPECT_EQ(QuestionsOfTheNextBuild(), std::vector<std::string>{});

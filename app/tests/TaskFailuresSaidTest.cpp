@@ -15,6 +15,7 @@
 #include "testsupport/RecordingProcesses.h"
 #include "testsupport/SmallDisks.h"
 #include "testsupport/demo/DemoCadastre.h"
+#include "testsupport/space/TUnreadableLine.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,30 +29,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-/// A line whose vertices cannot be read while armed, as a line of a damaged layer fails its reader.
-class TUnreadableRing : public TPolyLineElement
-{
-public:
-    QUORDA_ELEMENT_CLASS(TUnreadableRing)
-
-    T2DCoordinate* GetCoordElement(int index) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElement(index);
-    }
-    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElements(from, count, out);
-    }
-
-    bool armed = false;
-};
-
-QUORDA_DEFINE_ELEMENT_CLASS(TUnreadableRing, TPolyLineElement);
 
 namespace {
 

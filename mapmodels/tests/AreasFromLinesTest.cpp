@@ -9,6 +9,7 @@
 #include "space/TPolyElement.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
+#include "testsupport/space/TUnreadableLine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +20,6 @@
 #include <vector>
 
 using kernel::MakeElement;
-
-/// A line whose vertices cannot be read while armed, as a line of a damaged file fails its reader.
-class TUnreadableLine : public TPolyLineElement
-{
-public:
-    QUORDA_ELEMENT_CLASS(TUnreadableLine)
-public:
-    bool armed = false;
-    T2DCoordinate* GetCoordElement(int index) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElement(index);
-    }
-    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElements(from, count, out);
-    }
-};
-
-QUORDA_DEFINE_ELEMENT_CLASS(TUnreadableLine, TPolyLineElement);
 
 namespace {
 

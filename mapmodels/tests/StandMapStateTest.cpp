@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
+#include "space/TPolyElement.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,22 @@ TEST_F(StandMapStateOf, AValueThatCannotBeReadLeavesTheStateUnknown)
     EXPECT_EQ(State(), before);
     m_value->value = "28a4";
     EXPECT_NE(State(), before);
+}
+
+// What the program marks on a line as it walks the network is not a change: a line visited by a check or a redraw
+// keeps the state its build gave; a vertex moved does not.
+TEST_F(StandMapStateOf, AWalksMarkOnALineIsNoChangeAMovedVertexIs)
+{
+    auto* line = kernel::NewElement<TPolyLineElement>();
+    line->AddXY(0, 0);
+    line->AddXY(10, 5);
+    m_part->AddElement(line);
+    const std::optional<std::uint64_t> built = State();
+    ASSERT_TRUE(built.has_value());
+    line->SetIsDone(true);
+    EXPECT_EQ(State(), built);
+    line->SetX(1, 11);
+    EXPECT_NE(State(), built);
 }
 
 } // namespace

@@ -14,8 +14,6 @@
 
 using namespace check_fixtures;
 
-QUORDA_DEFINE_ELEMENT_CLASS(TUnreadableLine, TPolyLineElement);
-
 namespace {
 
 /// A Dunel line object in the layer whose line cannot be read while armed.

@@ -377,33 +377,6 @@ TEST(TCheckPolyLineOverlay, TheFirstLinePassesALineSharingAStretchWithAnEarlierO
     EXPECT_EQ(line->GetX(0), 5);
 }
 
-namespace {
-
-/// A line of the check's tree whose vertices cannot be read while armed, so that comparing with it fails.
-class TUncomparableLine : public TPolyLineElement
-{
-public:
-    QUORDA_ELEMENT_CLASS(TUncomparableLine)
-public:
-    bool armed = false;
-    T2DCoordinate* GetCoordElement(int index) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElement(index);
-    }
-    int GetCoordElements(int from, int count, T2DCoordinate** out) const override
-    {
-        if (armed)
-            throw platform::Exception("Vadná linie");
-        return TPolyLineElement::GetCoordElements(from, count, out);
-    }
-};
-
-QUORDA_DEFINE_ELEMENT_CLASS(TUncomparableLine, TPolyLineElement);
-
-} // namespace
-
 TEST(TCheckPolyLineOverlay, AComparisonThatFailsStopsTheCheckWithOneBoxAndMarksNoOverlay)
 {
     // Before, the line came back without a segment list and was marked as swallowed by another (State 3).
@@ -415,7 +388,7 @@ TEST(TCheckPolyLineOverlay, AComparisonThatFailsStopsTheCheckWithOneBoxAndMarksN
     check->SetTolerance(0.01);
     RunOn(*check, first);
     ASSERT_EQ(check->GetError(), 0);
-    auto* broken = NewChain<TUncomparableLine>({{4, 0}, {6, 0}, {6, 1}});
+    auto* broken = NewChain<TUnreadableLine>({{4, 0}, {6, 0}, {6, 1}});
     check->GetQTree()->Extend(broken);
     broken->armed = true;
 
