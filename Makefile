@@ -52,11 +52,11 @@ build-fuzz: configure-fuzz
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 
 # The fuzz tree configured and the code only it compiles (the fuzz targets' entries, the seed writer) checked by clang,
-# syntax only, in a minute or two; `FUZZ_CHECK=` (empty) checks every source of the tree, the libraries too, which
-# takes as long as a build. The seed writer itself is run by `make test` (FuzzBuildOnDebian.SeedCorpora).
+# syntax only, with every source that declares a structured binding (gcc lets a lambda use one, clang 14 does not),
+# in a few minutes; `FUZZ_CHECK=` (empty) checks every source of the tree, which takes as long as a build. The seed writer itself is run by `make test` (FuzzBuildOnDebian.SeedCorpora).
 FUZZ_CHECK ?= fuzz/
 fuzz-check: configure-fuzz
-	python3 scripts/syntax-check.py build/fuzz $(JOBS) $(FUZZ_CHECK)
+	python3 scripts/syntax-check.py build/fuzz $(JOBS) --with-bindings $(FUZZ_CHECK)
 
 fuzz: build-fuzz
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)

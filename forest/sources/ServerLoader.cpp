@@ -413,11 +413,15 @@ std::vector<std::string> NecitelnaOddeleni_DtbLHP(PgConnection& db, const std::s
             "select sum(length(t::text)) as delka from " + tabulka + " t where t.LHC_KOD = $1 and t.LHC_KOD_ID = $2";
         if (!PodBodemNavratu(db, [&] { db.Query(dotaz, {kod, varianta}); }))
             continue;
-        for (const auto& [odd, oddId] : pozdejsi)
+        for (const auto& dalsi : pozdejsi)
+        {
+            // The lambda reads the pair, not its bound names: Debian 12's clang refuses a captured structured binding.
+            const auto& [odd, oddId] = dalsi;
             if (const auto chyba = PodBodemNavratu(db, [&] {
-                    db.Query(dotaz + " and t.ODD = $3 and t.ODD_ID = $4", {kod, varianta, odd, oddId});
+                    db.Query(dotaz + " and t.ODD = $3 and t.ODD_ID = $4", {kod, varianta, dalsi.first, dalsi.second});
                 }))
                 chyby.try_emplace({odd, oddId}, NecitelneOddeleni(odd, oddId, kod, varianta) + *chyba);
+        }
     }
     std::vector<std::string> zpravy;
     // In the order of the walk.
