@@ -722,4 +722,44 @@ TEST_F(DunelBlockWhole, AnExportIntoAFolderWithTooLittleRoomLeavesTheBlockAsItWa
     EXPECT_EQ(files(), before) << "the block is as it was, with nothing of the export beside it";
 }
 
+TEST_F(TaskFailuresSaid, MergeAndHatchingRepairOverALineThatCannotBeReadSayTheyDidNotRun)
+{
+    auto* bad = kernel::NewElement<TUnreadableLine>();
+    SquareLayer<TGeometryElement>(*Data(), "Plochy A", 0, kernel::NewElement<TPolyLineElement>());
+    SquareLayer<TGeometryElement>(*Data(), "Plochy B", 50, bad);
+    const int layers = Data()->ElementsCount();
+    // Armed as the dialog is answered: the map draws the layer unarmed.
+    program->answers.Then([bad](QWidget* modal) {
+        bad->armed = true;
+        Settings("Plochy A", {"Plochy B"})(modal);
+    });
+    program->tool->SetText("před úlohou");
+    Trigger("Zpracování", "Sloučení vrstev ploch");
+    bad->armed = false;
+    EXPECT_EQ(Status(), "Sloučení vrstev ploch (Plochy A, Plochy B) neproběhlo (chyba 2)");
+    EXPECT_TRUE(BoxSays("Sloučení vrstev ploch: linie vrstev nelze přečíst (Vadná linie)"))
+        << ::testing::PrintToString(Boxes());
+    EXPECT_EQ(Layer("Sloučené plochy"), nullptr);
+    EXPECT_EQ(Data()->ElementsCount(), layers);
+
+    // A hatching layer whose area's ring cannot be read.
+    auto* hatchingRing = kernel::NewElement<TUnreadableLine>();
+    TEntity* hatching = SquareLayer<TSRFPlocha>(*Data(), "Šrafy", 300, hatchingRing);
+    TElement* object = hatching->Get(0);
+    TGeometry* area = static_cast<TGeometryElement*>(object)->GetGeometry();
+    program->answers.Then([hatchingRing](QWidget* modal) {
+        hatchingRing->armed = true;
+        Settings("Šrafy", {"0,1"})(modal);
+    });
+    program->tool->SetText("před úlohou");
+    Trigger("Zpracování", "Oprava šraf");
+    hatchingRing->armed = false;
+    EXPECT_EQ(Status(), "Oprava šraf (Šrafy) neproběhla, vrstva zůstává, jak byla (chyba 1)");
+    EXPECT_TRUE(BoxSays("Oprava šraf vrstvy Šrafy neproběhla: Vadná linie. Vrstva zůstává, jak byla."))
+        << ::testing::PrintToString(Boxes());
+    ASSERT_EQ(hatching->ElementsCount(), 1);
+    EXPECT_EQ(hatching->Get(0), object);
+    EXPECT_EQ(static_cast<TGeometryElement*>(object)->GetGeometry(), area);
+}
+
 } // namespace
