@@ -16,6 +16,7 @@
 #include "layers/TSHPFileElement.h"
 #include "platform/BusyCursor.h"
 #include "platform/Notifier.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/db/Table.h"
@@ -478,6 +479,9 @@ void TShapeFileImport::ReportUnread(const std::map<std::int32_t, int>& skippedTy
         SetError(1);
         losses.push_back("záznamy s poškozeným tvarem vynechány i s atributy: " + std::to_string(m_brokenShapes));
     }
+    // A main file without its table gives shapes without the user's values: said, as a table's missing rows are.
+    if (added > 0 && !platform::FindCaseInsensitive(kernel::ChangeFileExt(m_fileName, ".dbf")))
+        losses.push_back("chybí tabulka .dbf, prvky jsou bez atributů: " + std::to_string(added));
     // The map holds X and Y only: heights and measures of what was read do not come along.
     if (m_droppedZ > 0)
         losses.push_back("souřadnice Z vynechány u záznamů: " + std::to_string(m_droppedZ));

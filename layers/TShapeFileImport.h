@@ -51,7 +51,8 @@ struct ImportedStyle;
  * only. What a file holds that the map does not take is told after the reading in one warning with its counts,
  * repeated in `Notes` for the status line: heights and measures, records without a shape (Null records and
  * polygons or polylines of no part and no point, their table rows with them), records of the types the map has no
- * element for (multipoints, multipatches), each of which also gets a protocol line, and records whose shape is
+ * element for (multipoints, multipatches), each of which also gets a protocol line, elements read without their
+ * attributes because the file has no .dbf beside it, and records whose shape is
  * broken or too short to draw, which also make the reading answer Error 1.
  *
  * The .prj beside the file names its coordinate system (layers/ShapefileProjection.h): S-JTSK East-North, or a file

@@ -33,6 +33,9 @@ std::string ToUtf8(std::string_view bytes, CodePage from);
 /// Encodes UTF-8 into `to`. A character the code page lacks (and a broken UTF-8 byte) becomes `replacement`.
 std::string FromUtf8(std::string_view utf8, CodePage to, char replacement = '?');
 
+/// True when the bytes are well-formed UTF-8 (overlong forms and surrogates are not).
+bool IsValidUtf8(std::string_view bytes);
+
 /// True when `utf8` encodes completely in `to`.
 bool CanEncode(std::string_view utf8, CodePage to);
 

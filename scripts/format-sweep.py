@@ -4,14 +4,16 @@ vrstev and written again by its Export SHP, and compared with what GDAL reads of
 
 Every case is a folder of shapefiles written by ogr2ogr (and, for damage GDAL does not write, changed byte by byte
 here): every shape type with and without Z and M, multi-parts, holes, rings that touch, records without a shape,
-every dBase field type at its widths, code pages with and without a .cpg, each coordinate system form a Czech user
-meets, and sets whose files disagree. The installed program (the release build by default) runs once on a copy of
-the demo root, headless: a start script imports each case through the task's own script function, keeps the
-status line, and exports each read layer; the boxes come from its standard error. Each case must end
+every dBase field type at its widths, code pages with and without a .cpg (and the language byte 0 or "ANSI" other
+writers leave), each coordinate system form a Czech user meets, and sets whose files disagree. The installed program
+(the release build by default) runs once on a copy of the demo root, headless: a start script imports each case
+through the task's own script function, keeps the status line, and exports each read layer; the boxes come from its
+standard error. Each case must end
 
   equal     the export reads in GDAL as the file does (in S-JTSK East-North), with nothing left out;
-  told      what the map cannot hold (heights, measures, records without a shape) is left out, and a box and the
-            status line name the file with a count; a conversion of coordinates is named in the status line;
+  told      what the map cannot hold (heights, measures, records without a shape) or the set lacks (a missing
+            table's values) is left out, and a box and the status line name the file with a count; a conversion
+            of coordinates is named in the status line;
   refused   the file gave no layer, a box names it, and the status line does not pass over it;
 
 anything else is a failure, listed with its first differences. The result line counts cases, equal, told, refused
@@ -243,7 +245,7 @@ def field_cases():
             % (wkt, long_text),
             '"%s",Buk ěščřž,"",-12345678,-12345678901234567,-0.00000000001,-1.5,1999-12-31,0,0.01' % (wkt,)]
 
-    def typed(name, encoding, keep_cpg=True, sample=False):
+    def typed(name, encoding, keep_cpg=True, language_byte=None, sample=False):
         def build(folder, truth, carried):
             for place in (folder, truth):
                 write_csv_shapefile(place, name, rows, header=header, types=types,
@@ -251,6 +253,11 @@ def field_cases():
             # The truth keeps its .cpg, so GDAL reads the texts as they were written.
             if not keep_cpg:
                 remove_companion(folder, name, ".cpg")
+            # Writers other than GDAL mark the table's code page in its language byte, or leave it 0.
+            if language_byte is not None:
+                with open(os.path.join(folder, name + ".dbf"), "r+b") as table:
+                    table.seek(29)
+                    table.write(bytes([language_byte]))
             return [name]
         cases[name] = Case(name, build, sample)
 
@@ -258,6 +265,8 @@ def field_cases():
     typed("pole_1250_bez_cpg", "CP1250", keep_cpg=False)
     typed("pole_utf8", "UTF-8", sample=True)
     typed("pole_utf8_bez_cpg", "UTF-8", keep_cpg=False)
+    typed("pole_utf8_ansi_bez_cpg", "UTF-8", keep_cpg=False, language_byte=0x57)
+    typed("pole_1250_nula_bez_cpg", "CP1250", keep_cpg=False, language_byte=0)
     typed("pole_852", "CP852")
     typed("pole_88592", "ISO-8859-2")
     return cases
@@ -385,13 +394,48 @@ def damage_cases():
     cases["kratky_shx"] = Case("kratky_shx", short_index)
     cases["prehozeny_shx"] = Case("prehozeny_shx", swapped_index)
     cases["bez_dbf"] = Case("bez_dbf", without(".dbf", "bez_dbf"))
+    # Without its table the set has shapes only: the values the user lost are no reading's to carry.
+    cases["bez_dbf"].shapes_only = True
     cases["bez_shx"] = Case("bez_shx", without(".shx", "bez_shx"), sample=True)
+    return cases
+
+
+def dxf_cases():
+    """Drawings GDAL writes, read by Katastr → Import DXF into its layer "Linie DXF": light-weight polylines of one
+    and of many parts (each part a polyline of its own), points, 3D polylines (POLYLINE with VERTEX entities) and
+    points with heights, and polygons, which GDAL writes as HATCH entities the reader does not take."""
+    cases = {}
+    line = "LINESTRING (%.3f %.3f,%.3f %.3f,%.3f %.3f)" % (X0, Y0, X0 + 100, Y0 + 50, X0 + 200, Y0)
+    parts = "MULTILINESTRING ((%.3f %.3f,%.3f %.3f),(%.3f %.3f,%.3f %.3f))" % (
+        X0, Y0 - 100, X0 + 100, Y0 - 100, X0 + 150, Y0 - 100, X0 + 200, Y0 - 150)
+    points = ["POINT (%.3f %.3f)" % (X0 + 10, Y0 + 10), "POINT (%.3f %.3f)" % (X0 + 20.25, Y0 + 30.75)]
+
+    def drawing(name, wkts, sample=False):
+        def build(folder, truth, carried):
+            csv = os.path.join(folder, name + ".csv")
+            with open(csv, "w", encoding="utf-8") as out:
+                out.write("WKT,Popis\n")
+                for wkt in wkts:
+                    out.write('"%s",\n' % wkt)
+            run(["ogr2ogr", "-f", "DXF", os.path.join(folder, name + ".dxf"), csv, "-oo", "GEOM_POSSIBLE_NAMES=WKT",
+                 "-oo", "KEEP_GEOM_COLUMNS=NO"])
+            os.remove(csv)
+            return [name]
+        case = Case(name, build, sample)
+        case.drawing = True
+        cases[name] = case
+
+    drawing("dxf_linie", [line, parts], sample=True)
+    drawing("dxf_body", points)
+    drawing("dxf_3d", ["LINESTRING Z (%.3f %.3f 400,%.3f %.3f 401)" % (X0, Y0, X0 + 100, Y0 - 50),
+                       "POINT Z (%.3f %.3f 410)" % (X0 + 5, Y0 + 5)])
+    drawing("dxf_plochy", ["POLYGON (%s)" % ring(0, 0), line])
     return cases
 
 
 def all_cases():
     cases = {}
-    for group in (shape_cases(), field_cases(), system_cases(), damage_cases()):
+    for group in (shape_cases(), field_cases(), system_cases(), damage_cases(), dxf_cases()):
         cases.update(group)
     return cases
 
@@ -457,16 +501,16 @@ def same_geometry(a, b, tolerance):
     return len(na) == len(nb) and all(abs(float(x) - float(y)) <= tolerance for x, y in zip(na, nb))
 
 
-def differences(expected, got, tolerance):
-    """The first differences between two readings; empty when they agree."""
+def differences(expected, got, tolerance, shapes_only=False):
+    """The first differences between two readings (of their shapes only when asked); empty when they agree."""
     said = []
-    if expected["fields"] != got["fields"]:
+    if not shapes_only and expected["fields"] != got["fields"]:
         said.append("pole %s, čteno %s" % (expected["fields"], got["fields"]))
     fe, fg = expected["features"], got["features"]
     if len(fe) != len(fg):
         said.append("prvků %d, čteno %d" % (len(fe), len(fg)))
     for i, (e, g) in enumerate(zip(fe, fg)):
-        for name, value in e["values"].items():
+        for name, value in ({} if shapes_only else e["values"]).items():
             if not same_value(value, g["values"].get(name)):
                 said.append("prvek %d: %s = %r, čteno %r" % (i, name, value, g["values"].get(name)))
         if not same_geometry(e["geometry"], g["geometry"], tolerance):
@@ -521,6 +565,18 @@ def road(cases, stems, folders, export, results):
              "    vysledky.SaveToFile = %s" % lua_text(results),
              "end"]
     for case in cases:
+        if getattr(case, "drawing", False):
+            lines += ["lesnik.Informace(%s)" % lua_text("SWEEP-CASE " + case.name),
+                      "do",
+                      "    local ok, pocet, chyba = pcall(lesnik.ImportDXF, %s)" % lua_text(
+                          os.path.join(folders[case.name], stems[case.name][0] + ".dxf")),
+                      "    Zapsat(%s .. tostring(pocet) .. \" \" .. tostring(chyba))" % lua_text(
+                          "STATUS\t" + case.name + "\t"),
+                      "    if not ok then Zapsat(%s .. tostring(pocet)) end" % lua_text("FAILED\t" + case.name + "\t"),
+                      "    local vrstva = lesnik.Data():FindElementByName(\"Linie DXF\")",
+                      "    if vrstva then vrstva.Name = %s end" % lua_text(case.name),
+                      "end"]
+            continue
         layer_lines = ", ".join(lua_text(keyword(os.path.join(folders[case.name], s + ".shp")) + "=" +
                                          os.path.join(folders[case.name], s + ".shp")) for s in stems[case.name])
         lines += ["lesnik.Informace(%s)" % lua_text("SWEEP-CASE " + case.name),
@@ -532,6 +588,8 @@ def road(cases, stems, folders, export, results):
                   "end"]
     for case in cases:
         names = ", ".join(lua_text(s + ".shp") for s in stems[case.name])
+        if getattr(case, "drawing", False):
+            names = lua_text(case.name)
         lines += ["lesnik.Informace(%s)" % lua_text("SWEEP-EXPORT " + case.name),
                   "do",
                   "    local ok, pocet = pcall(lesnik.ExportSHP, %s, {%s})" % (
@@ -619,7 +677,7 @@ def judge(case, stems, folder, export, truth, carried, status, boxes):
             continue
         part = os.path.join(carried, stem + ".shp")
         if os.path.exists(part):
-            wrong_part = differences(gdal_reading(part), got, case.tolerance)
+            wrong_part = differences(gdal_reading(part), got, case.tolerance, getattr(case, "shapes_only", False))
             if not wrong_part and counted(said) and in_status and re.search(r"\d", status.split(stem, 1)[1]):
                 endings.append("told")
                 continue
@@ -633,6 +691,37 @@ def judge(case, stems, folder, export, truth, carried, status, boxes):
         if ending in endings:
             return ending, reasons
     return "equal", reasons
+
+
+def judge_drawing(case, stem, folder, export, status, boxes):
+    """A drawing's ending: every shape GDAL reads in it is in the export (a polyline of many parts as its parts),
+    or what is not is named in a box with a count."""
+    expected = [f["geometry"] for f in gdal_reading(os.path.join(folder, stem + ".dxf"))["features"]]
+    got = []
+    for name in sorted(os.listdir(export)) if os.path.isdir(export) else []:
+        if name.lower().endswith(".shp"):
+            got += [f["geometry"] for f in gdal_reading(os.path.join(export, name))["features"]]
+    said = [text for kind, text in boxes if stem in text and re.search(r"\d", text.split(stem, 1)[1])]
+    # The map holds X and Y: a shape with heights is compared by its X and Y.
+    flat = lambda wkt: re.sub(r"(-?[\d.]+) (-?[\d.]+) -?[\d.]+", r"\1 \2", re.sub(r" ?Z(?= ?\()", "", wkt)) \
+        if " Z" in wkt.split("(")[0] else wkt
+    missing, heights = [], False
+    left = list(got)
+    for wkt in expected:
+        heights = heights or " Z" in wkt.split("(")[0]
+        found = next((g for g in left if same_geometry(flat(wkt), g, case.tolerance)), None)
+        if found is None:
+            missing.append(wkt)
+        else:
+            left.remove(found)
+    if left:
+        return "failure", ["%s: navíc %s" % (stem, ", ".join(g[:60] for g in left[:3]))]
+    if not missing and not heights:
+        return "equal", []
+    if said:
+        return "told", []
+    return "failure", ["%s: %s beze slova (čteno %s; okna %s)" % (
+        stem, ("chybí " + ", ".join(m[:60] for m in missing[:3])) if missing else "výšky vynechány", status, boxes)]
 
 
 def main():
@@ -691,6 +780,10 @@ def main():
                 ending, reasons = "failure", ["program nedošel k případu (stav %s): %s" % (status, errors[-400:])]
             elif case.name in failed:
                 ending, reasons = "failure", ["výjimka: " + failed[case.name]]
+            elif getattr(case, "drawing", False):
+                ending, reasons = judge_drawing(case, stems[case.name][0], folders[case.name],
+                                                os.path.join(export, case.name), statuses[case.name],
+                                                boxes_of.get(case.name, []))
             else:
                 ending, reasons = judge(case, stems[case.name], folders[case.name], os.path.join(export, case.name),
                                         os.path.join(place, "truth", case.name),

@@ -49,6 +49,12 @@
 namespace {
 
 using E = TExportSHPFile;
+
+std::span<const std::uint8_t> AsByteSpan(const std::string& text)
+{
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
 constexpr kernel::PropInfo kExportSHPFileProperties[] = {
     kernel::Property<&E::GetLayer, &E::SetLayer>("Layer"),
     kernel::Property<&E::GetFileName, &E::SetFileName>("FileName"),
@@ -465,12 +471,21 @@ bool TExportSHPFile::FindSourceTables(TOwnerEntity& fields)
             {
                 codePage = platform::db::dbf::CodePageOfCpg(*text);
                 cpgName = *text; // the user's own words go along
+                table.companion = codePage;
             }
         if (!codePage)
         {
+            // The table's own reading decides, so that a UTF-8 table that lost its .cpg goes out as it was read.
             platform::db::dbf::Header header;
-            if (table.bytes.size() > 29)
-                header.languageDriver = static_cast<std::uint8_t>(table.bytes[29]);
+            try
+            {
+                header = platform::db::dbf::ParseHeader(AsByteSpan(table.bytes), table.path);
+            }
+            catch (const std::exception&)
+            {
+                if (table.bytes.size() > 29)
+                    header.languageDriver = static_cast<std::uint8_t>(table.bytes[29]);
+            }
             codePage = header.TextCodePage();
             cpgName = CpgNameOf(*codePage);
         }
@@ -631,15 +646,6 @@ TExportSHPFile::SourceRow TExportSHPFile::SourceRowOf(TSHPExportElement& element
     return {};
 }
 
-namespace {
-
-std::span<const std::uint8_t> AsByteSpan(const std::string& text)
-{
-    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
-
-} // namespace
-
 bool TExportSHPFile::CopiesNumber(const SourceRow& from, const std::string& name) const
 {
     if (from.table < 0)
@@ -655,13 +661,14 @@ void TExportSHPFile::FindCopiedNumbers(const std::string& writtenDbf)
     std::optional<std::string> written = kernel::ReadFileBytes(writtenDbf);
     if (!written)
         return;
-    const dbf::Header target = dbf::ParseHeader(AsByteSpan(*written), writtenDbf);
+    // Each table's field names in its own code page: the written one's is the page of its .cpg.
+    const dbf::Header target = dbf::ParseHeader(AsByteSpan(*written), writtenDbf, m_textCodePage);
     for (SourceTable& table : m_sources)
     {
         table.numbers.clear();
         if (table.bytes.empty())
             continue;
-        const dbf::Header source = dbf::ParseHeader(AsByteSpan(table.bytes), table.path);
+        const dbf::Header source = dbf::ParseHeader(AsByteSpan(table.bytes), table.path, table.companion);
         // The numeric and date fields the written table has alike, width for width: their text goes over as it
         // stands (a number in all its digits, an empty date as the file wrote it).
         for (const dbf::RawField& to : target.fields)
@@ -679,10 +686,11 @@ void TExportSHPFile::CopySourceNumbers(const std::string& writtenDbf)
     std::optional<std::string> written = kernel::ReadFileBytes(writtenDbf);
     if (!written)
         throw cadastral::ShapefileWriteError("Soubor " + writtenDbf + " nelze přečíst");
-    const dbf::Header target = dbf::ParseHeader(AsByteSpan(*written), writtenDbf);
+    const dbf::Header target = dbf::ParseHeader(AsByteSpan(*written), writtenDbf, m_textCodePage);
     std::vector<dbf::Header> sources;
     for (const SourceTable& table : m_sources)
-        sources.push_back(table.bytes.empty() ? dbf::Header{} : dbf::ParseHeader(AsByteSpan(table.bytes), table.path));
+        sources.push_back(table.bytes.empty() ? dbf::Header{}
+                                              : dbf::ParseHeader(AsByteSpan(table.bytes), table.path, table.companion));
     const std::int64_t rows = std::min<std::int64_t>(target.recordCount, std::int64_t(m_sourceRows.size()));
     bool changed = false;
     for (std::int64_t row = 0; row < rows; ++row)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ private:
         std::string path;
         std::string bytes;
         std::vector<std::string> numbers;
+        /// The code page its .cpg names, which its field names are in too; none without one.
+        std::optional<platform::CodePage> companion;
     };
     /// Which source table and row an element was read from; table −1 for an element of any other origin.
     struct SourceRow

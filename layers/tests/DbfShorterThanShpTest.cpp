@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ TEST(DbfShorterThanShp, TheFileIsRefusedByNameBesideTheOthersThatAreRead)
     ImportWorld world;
     WriteSet(world, "plochy", {"1a", "1b"});
     world.WriteShp("body.shp", MainFile(lumaro::shpPoint, {PointRecord(1, 5, 5)}));
+    world.WriteTextTable("body.dbf", "NAZEV", {"bod"});
     const Imported imported = Import(world, {"ARE=plochy.shp", "PNT=body.shp"});
     EXPECT_EQ(imported.layers, 1) << "the points are read";
     EXPECT_NE(imported.error, 0) << "the import is not whole";
@@ -123,5 +125,43 @@ TEST(DbfShorterThanShp, AloneItGivesNoLayerAndTheReasonIsInTheBox)
         EXPECT_NE(imported.error, 0);
         ASSERT_EQ(world.Boxes().size(), 1u) << ::testing::PrintToString(world.Boxes());
         EXPECT_NE(world.Boxes()[0].find(row.words), std::string::npos) << world.Boxes()[0];
+    }
+}
+
+// A main file whose table was not copied along gives its shapes without the user's values: the shapes are read,
+// and the box and the status line say the table is missing, with the count, so the layer does not pass for whole.
+// A table whose name differs only in case is the file's own table.
+TEST(DbfShorterThanShp, WithoutItsTableTheShapesAreReadAndTheMissingTableIsSaid)
+{
+    struct Row
+    {
+        const char* name;
+        const char* table; ///< what the table is renamed to; nullptr: removed
+        bool said;
+    };
+    const Row rows[] = {{"removed", nullptr, true}, {"upper_case", "plochy.DBF", false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ImportWorld world;
+        WriteSet(world, "plochy", {"1a", "1b", "1c"});
+        if (row.table)
+            std::filesystem::rename(world.File("plochy.dbf"), world.File(row.table));
+        else
+            std::filesystem::remove(world.File("plochy.dbf"));
+        const Imported imported = Import(world, {"ARE=plochy.shp"});
+        EXPECT_EQ(imported.layers, 1);
+        EXPECT_EQ(imported.error, 0) << "every shape is read";
+        if (!row.said)
+        {
+            EXPECT_TRUE(world.Boxes().empty()) << ::testing::PrintToString(world.Boxes());
+            continue;
+        }
+        ASSERT_EQ(world.Boxes().size(), 1u) << ::testing::PrintToString(world.Boxes());
+        EXPECT_EQ(world.Boxes()[0], "Ze souboru " + world.File("plochy.shp") +
+                                        " nebylo načteno vše: chybí tabulka .dbf, prvky jsou bez atributů: 3");
+        EXPECT_NE(imported.notes.find("plochy.shp nebylo načteno vše (chybí tabulka .dbf, prvky jsou bez atributů: 3)"),
+                  std::string::npos)
+            << imported.notes;
     }
 }

@@ -109,6 +109,7 @@ TEST(EmptyPartsRecord, ABrokenOrTooShortShapeIsCountedAndAnswersAnError)
         EXPECT_NE(read.error, 0);
         EXPECT_EQ(world.Boxes(), std::vector<std::string>{
                                      "Ze souboru " + path +
-                                     " nebylo načteno vše: záznamy s poškozeným tvarem vynechány i s atributy: 1"});
+                                     " nebylo načteno vše: záznamy s poškozeným tvarem vynechány i s atributy: 1; "
+                                     "chybí tabulka .dbf, prvky jsou bez atributů: 1"});
     }
 }

@@ -87,6 +87,7 @@ TEST(ShapeFileLargeFiles, EveryRecordIsReadWholeWhereverItFallsInTheFile)
     ImportWorld world;
     const std::vector<Ring> rings = Rings();
     const std::string path = world.WriteShp("large.shp", MainFile(lumaro::shpPolygon, Records(rings)));
+    world.WriteTextTable("large.dbf", "NAZEV", std::vector<std::string>(rings.size(), "p"));
     ASSERT_GT(std::filesystem::file_size(path), 1500000u);
     auto import = kernel::MakeElement<TShapeFileImport>();
     import->SetFileName(path);
@@ -108,6 +109,7 @@ TEST(ShapeFileLargeFiles, AFileCutAfterItWasOpenedEndsWhereItsBytesEnd)
     const std::vector<Ring> rings = Rings();
     const std::vector<Bytes> records = Records(rings);
     const std::string path = world.WriteShp("cut.shp", MainFile(lumaro::shpPolygon, records));
+    world.WriteTextTable("cut.dbf", "NAZEV", std::vector<std::string>(rings.size(), "p"));
     auto import = kernel::MakeElement<TShapeFileImport>();
     import->SetFileName(path);
     // Cut inside record 2,000, well past what opening the file read.

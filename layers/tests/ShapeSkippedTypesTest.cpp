@@ -112,9 +112,10 @@ TEST(ShapeSkippedTypes, EveryUnreadTypeGetsOneLineWithItsCount)
                                         SkippedLine(path, "MultiPoint (8)", 3),
                                         SkippedLine(path, "MultiPatch (31)", 1)}));
     EXPECT_EQ(world.Boxes(), (std::vector<std::string>{
-                                 "Ze souboru " + path + " nebylo načteno vše: záznamy bez tvaru (Null) vynechány i s "
+                                 "Ze souboru " + path +
+                                 " nebylo načteno vše: záznamy bez tvaru (Null) vynechány i s "
                                  "atributy: 1; záznamy typu MultiPoint (8) se nenačítají: 3; záznamy typu MultiPatch "
-                                 "(31) se nenačítají: 1"}));
+                                 "(31) se nenačítají: 1; chybí tabulka .dbf, prvky jsou bez atributů: 1"}));
 }
 
 TEST(ShapeSkippedTypes, OnlyAFileWithRecordsThatGaveNothingIsReported)

@@ -105,6 +105,7 @@ TEST(TLayerImporter, ALayerReadOnlyInPartIsAnsweredAsAnErrorAndWhatWasReadStays)
     Bytes cut = MainFile(lumaro::shpPoint, {PointRecord(1, 1, 1), PointRecord(2, 2, 2)});
     cut[100 + 28 + 6] = 0x03; // record 2 claims far more words than the file holds
     world.WriteShp("cut.shp", cut);
+    world.WriteTextTable("cut.dbf", "NAZEV", {"1", "2"});
     auto lines = MakeElement<TStringListElement>();
     lines->AddNameIsValue("PNT=cut.shp");
     auto data = MakeElement<TRectEntity>();

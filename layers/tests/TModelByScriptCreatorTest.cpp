@@ -322,6 +322,8 @@ TEST(TModelByScriptCreator, AShapefileReadOnlyInPartFailsTheModelWithoutASecondB
     cut[100 + 28 + 7] = 0xE8;
     world.WriteShp("cut.shp", cut);
     world.WriteShp("whole.shp", MainFile(lumaro::shpPoint, {PointRecord(1, 5, 5), PointRecord(2, 6, 6)}));
+    world.WriteTextTable("cut.dbf", "NAZEV", {"1", "2", "3"});
+    world.WriteTextTable("whole.dbf", "NAZEV", {"1", "2"});
     const auto pointsOf = [](TElement* layer) {
         TInterpretLayer* group = AsLayer(layer);
         return group && group->ElementsCount() == 1 ? static_cast<TEntity*>(group->Get(0))->ElementsCount() : -1;

@@ -278,9 +278,11 @@ TEST(TShapeFileImport, ZAndMDataArePassedOverAndOtherTypesSkipped)
                   "Soubor " + path + ": záznamy typu MultiPoint (8) se nenačítají, vynecháno záznamů: 1",
               }));
     // The map keeps X and Y: the heights of the PolygonZ and the measures (zeros are measures too) are told.
-    EXPECT_EQ(world.Boxes(), (std::vector<std::string>{
-                                 "Ze souboru " + path + " nebylo načteno vše: záznamy typu MultiPoint (8) se "
-                                 "nenačítají: 1; souřadnice Z vynechány u záznamů: 1; míry M vynechány u záznamů: 3"}));
+    EXPECT_EQ(world.Boxes(),
+              (std::vector<std::string>{"Ze souboru " + path +
+                                        " nebylo načteno vše: záznamy typu MultiPoint (8) se "
+                                        "nenačítají: 1; chybí tabulka .dbf, prvky jsou bez atributů: 4; souřadnice Z "
+                                        "vynechány u záznamů: 1; míry M vynechány u záznamů: 3"}));
 }
 
 TEST(TShapeFileImport, FortyThousandPointsAreReadWhole)
@@ -337,7 +339,8 @@ TEST(TShapeFileImport, RecordsThatDoNotFitAreLeftOutWithAProtocolLineAndCountedI
         // A record lost is no quiet matter: the warning after the reading counts it.
         EXPECT_EQ(world.Boxes(), std::vector<std::string>{"Ze souboru " + path +
                                                           " nebylo načteno vše: záznamy s "
-                                                          "poškozeným tvarem vynechány i s atributy: 1"});
+                                                          "poškozeným tvarem vynechány i s atributy: 1; chybí "
+                                                          "tabulka .dbf, prvky jsou bez atributů: 2"});
     }
 }
 
@@ -351,6 +354,7 @@ TEST(TShapeFileImport, RecordPastTheEndEndsTheReadingAndKeepsWhatWasRead)
     file[100 + 28 + 6] = 0x03;
     file[100 + 28 + 7] = 0xE8;
     const std::string path = world.WriteShp("p.shp", file);
+    world.WriteTextTable("p.dbf", "NAZEV", {"1", "2", "3"});
     auto import = ImportOf(path);
     auto points = kernel::ElementPtr<TPointCollection>(import->ReadPoints());
     EXPECT_EQ(points->ElementsCount(), 1);

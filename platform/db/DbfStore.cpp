@@ -52,10 +52,78 @@ std::uint32_t U32(const std::uint8_t* p)
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+/// A text's or a field name's bytes as UTF-8 allows them: a writer that cut one at the field's width may have cut
+/// its last character, so an unfinished sequence at the very end passes.
+bool FieldIsUtf8(std::string_view bytes, bool& beyondAscii)
+{
+    const auto ascii = [](unsigned char c) { return c < 0x80; };
+    if (std::all_of(bytes.begin(), bytes.end(), ascii))
+        return true;
+    beyondAscii = true;
+    if (platform::IsValidUtf8(bytes))
+        return true;
+    // Up to three bytes of a sequence cut short: its lead byte and the continuation bytes after it.
+    for (std::size_t cut = 1; cut <= 3 && cut < bytes.size(); ++cut)
+    {
+        const auto lead = static_cast<unsigned char>(bytes[bytes.size() - cut]);
+        if ((lead & 0xC0) == 0x80)
+            continue;
+        return lead >= 0xC2 && platform::IsValidUtf8(bytes.substr(0, bytes.size() - cut));
+    }
+    return false;
+}
+
+/// Whether the field names and every text of the table read as UTF-8, one of them beyond ASCII. Stops at the first
+/// text that does not, as a table in a single-byte code page shows at its first accented letter.
+bool TextsAreUtf8(const Header& header, std::span<const std::uint8_t> file)
+{
+    bool beyondAscii = false;
+    for (const RawField& field : header.fields)
+        if (!FieldIsUtf8(field.name, beyondAscii))
+            return false;
+    std::vector<const RawField*> texts;
+    for (const RawField& field : header.fields)
+        if (field.type == 'C')
+            texts.push_back(&field);
+    const char* records = reinterpret_cast<const char*>(file.data()) + header.headerSize;
+    for (std::int64_t row = 0; row < header.recordCount; ++row)
+    {
+        const char* record = records + row * header.recordSize;
+        for (const RawField* field : texts)
+            if (!FieldIsUtf8(std::string_view(record + field->offset, static_cast<std::size_t>(field->length)),
+                             beyondAscii))
+                return false;
+    }
+    return beyondAscii;
+}
+
 } // namespace
+
+bool Header::DeclaresCodePage() const
+{
+    // 0x57 is "ANSI": the code page of whatever Windows wrote the file, which a reader cannot know.
+    switch (languageDriver)
+    {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x64:
+    case 0x26:
+    case 0x65:
+    case 0xC9:
+    case kWindows1250Driver:
+        return true;
+    default:
+        return false;
+    }
+}
 
 platform::CodePage Header::TextCodePage() const
 {
+    if (companion)
+        return *companion;
+    if (undeclaredUtf8)
+        return platform::CodePage::Utf8;
     // The drivers other programs write, read as GDAL/OGR's shapefile driver reads them. None (0) and the drivers
     // not listed are the Windows code page this system's Czech data were written in.
     switch (languageDriver)
@@ -120,7 +188,8 @@ std::optional<platform::CodePage> CodePageOfCpg(std::string_view text)
     return std::nullopt;
 }
 
-Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
+Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path,
+                   std::optional<platform::CodePage> companion)
 {
     if (file.size() < 33)
         Corrupt(path, "the file is shorter than a header");
@@ -135,7 +204,6 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
         Corrupt(path, "unknown version byte " + std::to_string(header.version), platform::ErrorKind::NotThisFormat);
     if (header.headerSize < 33 || static_cast<std::size_t>(header.headerSize) > file.size())
         Corrupt(path, "header size " + std::to_string(header.headerSize) + " outside the file");
-    const platform::CodePage codePage = header.TextCodePage();
     int offset = 1;
     // Descriptors end at the terminator byte (some writers put another byte there) or at the header's end.
     for (std::size_t at = 32; at + 32 <= static_cast<std::size_t>(header.headerSize) && p[at] != 0x0D; at += 32)
@@ -144,7 +212,7 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
         std::size_t n = 0;
         while (n < 11 && p[at + n] != 0)
             ++n;
-        field.name = platform::ToUtf8(std::string_view(reinterpret_cast<const char*>(p + at), n), codePage);
+        field.name.assign(reinterpret_cast<const char*>(p + at), n); // decoded once the code page is known
         field.type = static_cast<char>(std::toupper(p[at + 11]));
         field.length = p[at + 16];
         field.decimals = p[at + 17];
@@ -164,6 +232,13 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
     if (end > file.size())
         Corrupt(path, "the header names " + std::to_string(header.recordCount) + " records, the file is shorter",
                 platform::ErrorKind::Truncated);
+    // Field names are read in the language byte's code page, as every writer of this program and its exports
+    // re-encode them: a table's names then round-trip byte for byte whatever its texts are in.
+    const platform::CodePage namesCodePage = header.TextCodePage();
+    for (RawField& field : header.fields)
+        field.name = platform::ToUtf8(field.name, namesCodePage);
+    header.companion = companion;
+    header.undeclaredUtf8 = !companion && !header.DeclaresCodePage() && TextsAreUtf8(header, file);
     return header;
 }
 
@@ -266,12 +341,24 @@ DbfStore::~DbfStore()
 std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive)
 {
     const auto [fd, writable] = OpenLockedTableFile(path, exclusive);
+    // A code page file beside the table says more than the language-driver byte (GDAL writes byte 0 and one), for
+    // the field names as for the texts. Only a regular file is read: a FIFO named as the code page file would never
+    // end its open.
+    std::optional<platform::CodePage> companion;
+    if (const std::string cpgPath = CompanionPath(path, ".CPG"); platform::IsRegularFile(cpgPath))
+    {
+        std::ifstream cpg(cpgPath, std::ios::binary);
+        std::string text(256, '\0');
+        cpg.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(cpg.gcount()));
+        companion = dbf::CodePageOfCpg(text);
+    }
     FileBytes file;
     dbf::Header header;
     try
     {
         file = ReadWholeFile(fd, path);
-        header = dbf::ParseHeader(file, path);
+        header = dbf::ParseHeader(file, path, companion);
     }
     catch (...)
     {
@@ -290,17 +377,6 @@ std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive
     store->m_data = std::move(file);
     store->m_count = static_cast<std::size_t>(header.recordCount);
     store->m_memoPath = CompanionPath(path, ".DBT");
-    // A code page file beside the table says more than the language-driver byte (GDAL writes byte 0 and one).
-    // Only a regular file is read: a FIFO named as the code page file would never end its open.
-    if (const std::string cpgPath = CompanionPath(path, ".CPG"); platform::IsRegularFile(cpgPath))
-    {
-        std::ifstream cpg(cpgPath, std::ios::binary);
-        std::string text(256, '\0');
-        cpg.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(cpg.gcount()));
-        if (const auto codePage = dbf::CodePageOfCpg(text))
-            store->m_codePage = *codePage;
-    }
     return store;
 }
 

@@ -34,13 +34,25 @@ struct Header
     int recordSize = 0;
     std::uint8_t languageDriver = 0;
     std::vector<RawField> fields;
+    /// The language byte names no code page (none, "ANSI" 0x57 or a byte not known) and every field name and text
+    /// is well-formed UTF-8 with at least one character beyond ASCII: a UTF-8 table whose .cpg was lost.
+    bool undeclaredUtf8 = false;
+    /// The code page a .cpg file beside the table names: it says more than the language byte.
+    std::optional<platform::CodePage> companion;
 
+    /// The code page of the .cpg beside the table, else of the language byte; UTF-8 for a table whose byte names
+    /// none and whose texts are UTF-8; else Windows-1250 for none and bytes not known.
     platform::CodePage TextCodePage() const;
+    /// Whether the language byte names a code page of its own.
+    bool DeclaresCodePage() const;
 };
 
 /// Reads and checks a dBase header held in `file`; a broken header or a record count larger than the file
-/// raises `CorruptTable` naming `path`.
-Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path);
+/// raises `CorruptTable` naming `path`. When the header names no code page, the names and texts of the whole
+/// table decide whether it is UTF-8 (`Header::undeclaredUtf8`). `companion` is the code page a .cpg beside the table
+/// names, which decides instead. The field names are decoded in the language byte's code page whatever decides.
+Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path,
+                   std::optional<platform::CodePage> companion = std::nullopt);
 
 /// The code page a .cpg file names ("UTF-8", "1252", "CP1250", "ISO-8859-1", "ANSI 1251", any case); nothing
 /// for a name this layer does not know.
@@ -55,7 +67,9 @@ constexpr std::uint8_t kWindows1250Driver = 0xC8;
  * An open dBase III/IV file (types C, N, F, D, L and M with a .DBT memo file). The file is read and checked at
  * opening; each change is written into it at once. Records keep their numbers: deleting only sets the record's
  * deletion flag. Texts are converted from and to the code page of the table: the one a .cpg file beside it names,
- * else the one of the language-driver byte (Windows-1250 for none and for bytes not known). A text holding a
+ * else the one of the language-driver byte; a byte that names none (0, "ANSI" 0x57, bytes not known) leaves it to
+ * the texts: UTF-8 when every name and text is UTF-8 with some character beyond ASCII, else ISO-8859-1 for 0x57
+ * and Windows-1250 for the rest. A text holding a
  * character the code page lacks raises UnencodableText unless lossy writing is on (RecordStore::SetLossyText).
  */
 class DbfStore : public RecordStore

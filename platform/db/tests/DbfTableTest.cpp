@@ -387,6 +387,86 @@ TEST_F(DbfTable, EveryKnownLanguageDriverByteAndCpgNameChoosesItsCodePage)
     }
 }
 
+// A UTF-8 table whose .cpg was deleted says nothing of its code page (byte 0, or "ANSI" 0x57): its texts decide,
+// as they do when GDAL reads the bytes through unchanged. One text that is no UTF-8 makes the whole table the
+// old default, so a Windows-1250 table never reads half in one code page and half in another.
+TEST_F(DbfTable, ATableThatNamesNoCodePageIsReadAsUtf8WhenAllItsTextsAre)
+{
+    WriteSample("UNDECLARED.DBF");
+    const std::vector<unsigned char> sample = dbtest::ReadBytes(m_folder.File("UNDECLARED.DBF"));
+    const std::size_t headerSize = sample[8] | (sample[9] << 8);
+    const std::size_t recordSize = sample[10] | (sample[11] << 8);
+    const std::string utf8Word = "Žluťoučký kůň";
+    struct Case
+    {
+        const char* name;
+        int driverByte;
+        std::vector<std::string> rows; ///< NAZEV of the four records, as bytes
+        std::string first;             ///< what the first record reads as
+    };
+    const std::string cut = std::string("Buk ") + std::string(15, 'x') + "\xC5"; // "Ž" cut at the width
+    const Case cases[] = {
+        {"U0", 0x00, {utf8Word, "", "smazaný", "Buk"}, "Žluťoučký kůň"},
+        {"U57", 0x57, {utf8Word, "", "smazaný", "Buk"}, "Žluťoučký kůň"},
+        {"U4D", 0x4D, {utf8Word, "", "smazaný", "Buk"}, "Žluťoučký kůň"},
+        {"UCUT", 0x00, {utf8Word, "", "smazaný", cut}, "Žluťoučký kůň"},
+        // Declared pages keep their reading whatever the bytes look like.
+        {"DECL", 0xC8, {utf8Word, "", "", ""}, platform::ToUtf8(utf8Word, platform::CodePage::Windows1250)},
+        // A single text of the table that is no UTF-8 (Windows-1250 "ý") keeps the default for all of them.
+        {"MIXED", 0x00, {platform::FromUtf8("Řeka", platform::CodePage::Windows1250), "", "", utf8Word}, "Řeka"},
+        {"LATIN", 0x57, {platform::FromUtf8("Åker", platform::CodePage::Iso8859_1), "", "", ""}, "Åker"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> file = sample;
+        file[29] = static_cast<unsigned char>(c.driverByte);
+        for (std::size_t row = 0; row < c.rows.size(); ++row)
+        {
+            const auto at = file.begin() + static_cast<std::ptrdiff_t>(headerSize + row * recordSize + 1);
+            std::fill_n(at, 20, ' ');
+            std::copy(c.rows[row].begin(), c.rows[row].end(), at);
+        }
+        dbtest::WriteBytes(m_folder.File(std::string(c.name) + ".DBF"), file);
+        auto table = MakeTable(c.name);
+        table->Open();
+        EXPECT_EQ(table->FieldByName("NAZEV").AsString(), c.first);
+        if (std::string(c.name) == "U0")
+        {
+            // What is written into such a table goes in UTF-8 too, and reads back.
+            table->Append();
+            table->FieldByName("NAZEV").SetAsString("Dub ěšč");
+            table->Post();
+            table->Close();
+            const std::vector<unsigned char> written = dbtest::ReadBytes(m_folder.File("U0.DBF"));
+            const std::size_t last = headerSize + 4 * recordSize + 1;
+            EXPECT_EQ(std::string(written.begin() + static_cast<std::ptrdiff_t>(last),
+                                  written.begin() + static_cast<std::ptrdiff_t>(last + 10)),
+                      "Dub ěšč");
+        }
+    }
+}
+
+TEST_F(DbfTable, GdalsUtf8TableWithoutItsCpgKeepsItsTexts)
+{
+    if (!dbtest::HasTool("ogr2ogr"))
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+    std::ofstream(m_folder.File("porosty.csv")) << "VÝMĚRA_POR,NAZEV\n1.5,Český les\n2,Buk\n";
+    int status = -1;
+    const std::string output = dbtest::RunTool("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=UTF-8 " +
+                                                   Quoted("porosty.dbf") + " " + Quoted("porosty.csv"),
+                                               &status);
+    ASSERT_EQ(status, 0) << output;
+    fs::remove(m_folder.File("porosty.cpg"));
+    // GDAL reads the same bytes through unchanged: its reading is the measure.
+    const std::string gdal = dbtest::RunTool("ogrinfo -ro -al -q " + Quoted("porosty.dbf"), &status);
+    ASSERT_NE(gdal.find("Český les"), std::string::npos) << gdal;
+    auto table = MakeTable("porosty");
+    table->Open();
+    ASSERT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Český les");
+}
+
 TEST_F(DbfTable, ATextTheCodePageCannotHoldIsRefusedAndTheTableStaysAsItWas)
 {
     WriteSample("OMEGA.DBF");
