@@ -597,9 +597,14 @@ void TDunelDBFTable::TransferFieldsFromProperties(TElement* element)
         const std::string sourceName = m_transferScript->GetSourceItem(i);
         if (sourceName.size() < 2 || sourceName[0] != '*')
             continue;
-        // A name looked up for a code its list lacks shows a marker on screen; the table gets no value.
+        // A name looked up for a code its list lacks shows a marker on screen; the table gets no value, and the
+        // export tells how many.
+        const std::string target = m_transferScript->GetTargetItem(i);
         const std::string value = element->GetPropertyStringByName(sourceName.substr(1));
-        SetFieldAsString(m_transferScript->GetTargetItem(i), kernel::IsLookupMarker(value) ? std::string() : value);
+        const bool marker = kernel::IsLookupMarker(value);
+        if (marker)
+            ++m_blankedMarkers[target];
+        SetFieldAsString(target, marker ? std::string() : value);
     }
 }
 

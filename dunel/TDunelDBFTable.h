@@ -3,8 +3,10 @@
 #include "space/TDatasetElement.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class TElement;
 class TEntity;
@@ -94,8 +96,11 @@ public:
     /// Copies the source table's fields of the current records: by the script's table pairs, else every field
     /// of the same name but CISLO.
     void TransferFieldsFromDBF(TDatasetElement* source);
-    /// The script's "*" pairs: the element's properties by name into the target fields.
+    /// The script's "*" pairs: the element's properties by name into the target fields. A look-up's marker for a
+    /// code missing from its list goes in as an empty value and is counted by field.
     void TransferFieldsFromProperties(TElement* element);
+    /// The markers emptied since the last call, by target field; the count starts again.
+    std::map<std::string, int> TakeBlankedMarkers() { return std::exchange(m_blankedMarkers, {}); }
     /// Every named typed value of the list into the field of its upper-cased name.
     void TransferFieldsFromDynamicProperties(TElement* element, TEntity* list);
 
@@ -136,4 +141,5 @@ private:
     std::unique_ptr<dunel::IndexFile> m_index;
     TMovedItemContainer* m_transferScript = nullptr;
     std::string m_createFileName;
+    std::map<std::string, int> m_blankedMarkers;
 };

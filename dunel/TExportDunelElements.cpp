@@ -163,21 +163,51 @@ void TExportDunelElements::CommitTables()
 {
     for (int i = 0; i < ElementsCount(); ++i)
         if (TElement* child = Get(i); child && child->Is<TExportDBFClass>())
+        {
+            auto* worker = static_cast<TExportDBFClass*>(child);
+            for (const auto& [field, count] : worker->TakeMissingCodes())
+                m_missingCodes[field] += count;
             try
             {
-                static_cast<TExportDBFClass*>(child)->CommitTable();
+                worker->CommitTable();
             }
             catch (const std::exception& error)
             {
                 ReportFailure(error.what());
             }
+        }
+    if (m_missingCodes.empty())
+        return;
+    // The marker shows on screen where a code is missing from its list; the tables got empty values instead.
+    int total = 0;
+    std::string which;
+    for (const auto& [field, count] : m_missingCodes)
+    {
+        total += count;
+        which += (which.empty() ? "" : ", ") + field + " " + std::to_string(count) + "×";
+    }
+    m_missingCodes.clear();
+    const std::string text = "V tabulkách bloku " + m_blockName + " zůstalo prázdných " + std::to_string(total) +
+                             " hodnot, jejichž kód se v číselníku nenašel (" + which + ").";
+    PostTextMsg(tm_Protocol, text);
+    platform::Notify().ShowWarning(text);
 }
 
 void TExportDunelElements::DiscardTables()
 {
+    m_missingCodes.clear();
     for (int i = 0; i < ElementsCount(); ++i)
         if (TElement* child = Get(i); child && child->Is<TExportDBFClass>())
-            static_cast<TExportDBFClass*>(child)->DiscardTable();
+        {
+            auto* worker = static_cast<TExportDBFClass*>(child);
+            worker->TakeMissingCodes();
+            worker->DiscardTable();
+        }
+}
+
+void TExportDunelElements::CountMissingCode(const std::string& field)
+{
+    ++m_missingCodes[field];
 }
 
 void TExportDunelElements::ReportElementFailure(TElement* element, const std::string& reason)
@@ -341,6 +371,8 @@ void TExportDBFClass::DoIt()
     else
         m_table->TransferFieldsFromDynamicProperties(element, values);
     m_table->TransferFieldsFromProperties(element);
+    for (const auto& [field, count] : m_table->TakeBlankedMarkers())
+        m_missingCodes[GetName() + "." + field] += count;
     SetObjectTypeSpecificValues(element);
     table->Post();
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 class TDunelBlockRegister;
 class TDunelDBFTable;
@@ -76,6 +78,10 @@ public:
     void CommitTables();
     /// Drops the kind tables written since the last call: the block's tables stay as they were.
     void DiscardTables();
+    /// A value of `field` (a table's "P0012.MAJITEL", or the target field of a value taken from the areas)
+    /// left empty because it was a look-up's marker for a missing code; CommitTables tells the count of each in
+    /// the protocol and one warning.
+    void CountMissingCode(const std::string& field);
     /// The objects of the tool's own type (lines, areas, points) that the last run put into the block: 0 when the
     /// block's files could not be replaced, as the block then holds none of them.
     std::int32_t GetWritten() const { return m_written; }
@@ -98,6 +104,7 @@ private:
     bool m_failureShown = false;
     std::int32_t m_written = 0;
     kernel::Ref<TDunelBlockRegister> m_register;
+    std::map<std::string, int> m_missingCodes;
 };
 
 /**
@@ -145,6 +152,8 @@ public:
     std::string GetTemplateName() const;
     std::string GetTransferScriptName() const;
     void SetFailureReport(FailureReport report) { m_report = std::move(report); }
+    /// The look-up markers emptied in the records written since the last call, by "table.field".
+    std::map<std::string, int> TakeMissingCodes() { return std::exchange(m_missingCodes, {}); }
 
     /// One record for the Input element.
     void DoIt() override;
@@ -185,6 +194,7 @@ private:
     std::string m_finalPath;           ///< the kind table it replaces
     bool m_failed = false;             ///< the table could not be made: later elements of the kind get no record
     FailureReport m_report;
+    std::map<std::string, int> m_missingCodes;
 };
 
 /** A block folder's name: BlockDir, "/", BlockName and ".BLK". */

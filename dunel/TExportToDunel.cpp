@@ -555,10 +555,13 @@ void TExportAreasToDunelPropsFromAreaQTree::AddDynamicProps(std::int32_t kind, T
         const std::string source = script->GetSourceItem(i);
         if (source.empty() || source.front() == '*' || !area->HasPropertyByName(source))
             continue;
-        // A name looked up for a code its list lacks shows a marker on screen; the block's table gets no value.
+        // A name looked up for a code its list lacks shows a marker on screen; the block's table gets no value, and
+        // the export tells how many.
         const std::string value = area->GetPropertyStringByName(source);
-        values->SetPropertyStringByName(script->GetTargetItem(i),
-                                        kernel::IsLookupMarker(value) ? std::string() : value);
+        const bool marker = kernel::IsLookupMarker(value);
+        if (marker && GetExportDBF())
+            CountMissingCode(script->GetTargetItem(i));
+        values->SetPropertyStringByName(script->GetTargetItem(i), marker ? std::string() : value);
     }
 }
 

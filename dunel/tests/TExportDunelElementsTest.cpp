@@ -7,6 +7,7 @@
 #include "testsupport/dunel/DunelTestSupport.h"
 #include "space/TDynamicProperties.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -294,4 +295,42 @@ DUNEL_READER_TEST(TExportDBFClass, ABlockExportedIntoItselfKeepsItsAttributes)
     EXPECT_EQ(records[0].at("NAZEV"), "Jedle");
     EXPECT_EQ(records[1].at("NAZEV"), "Buk");
     EXPECT_TRUE(PartFiles(block).empty());
+}
+
+// A name looked up for a code its list lacks shows a marker on screen ("*zz1*7"); the kind table takes an empty
+// value instead, and the export ends with one warning and a protocol line that count the values left empty by
+// field, so the user knows which codes to add to the lists. Error stays 0: every record is written.
+DUNEL_READER_TEST(TExportDBFClass, LookUpMarkersAreWrittenEmptyAndCountedByField)
+{
+    Model model;
+    RectangleArea(model, 0, 10, 10, 1)->SetName("*zz1*7");
+    RectangleArea(model, 20, 10, 10, 1)->SetName("Obec Brod");
+    RectangleArea(model, 40, 10, 10, 1)->SetName("i2*zz3*15");
+    Templates templates(Dir());
+    templates.Write("P0001.CRT", "CISLO N 8 0\nPORAST C 20 0\n");
+    templates.Write("P0001.TDS", "*Name PORAST\n");
+    auto tool = ExportWithAttributes(model, Dir() + "/BLK", templates);
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+    const auto records = Dump(Dir() + "/BLK/P0001.DBF");
+    ASSERT_EQ(records.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& record : records)
+        names.push_back(record.at("PORAST"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"(NULL)", "(NULL)", "Obec Brod"}));
+    const std::string said = "V tabulkách bloku " + Dir() +
+                             "/BLK zůstalo prázdných 2 hodnot, jejichž kód se v "
+                             "číselníku nenašel (P0001.PORAST 2×).";
+    EXPECT_EQ(Notifier().Texts(), std::vector<std::string>{said});
+    const auto protocol = Protocol();
+    EXPECT_NE(std::find(protocol.begin(), protocol.end(), said), protocol.end()) << ::testing::PrintToString(protocol);
+
+    // The next export of whole names says nothing: the count is the run's own.
+    RectangleArea(model, 60, 10, 10, 1);
+    auto again = ExportWithAttributes(model, Dir() + "/BLK2", templates);
+    model.areas->Get(0)->SetName("Les");
+    model.areas->Get(2)->SetName("Les");
+    again->DoIt();
+    EXPECT_EQ(Notifier().Texts().size(), 1u) << ::testing::PrintToString(Notifier().Texts());
 }

@@ -49,8 +49,24 @@ void Open(const std::string& path)
 
 } // namespace
 
-bool SaveAndOpenWorkbook(const persistence::Workbook& workbook, const std::string& path)
+std::vector<std::string> BlankLookupMarkers(persistence::Workbook& workbook)
 {
+    std::vector<std::string> blanked;
+    for (persistence::Sheet& sheet : workbook.sheets)
+        for (auto& [position, cell] : sheet.cells)
+            if (cell.kind == persistence::Cell::Kind::Text && cell.formula.empty() && kernel::IsLookupMarker(cell.text))
+            {
+                blanked.push_back(sheet.name + "!" + persistence::ColumnLetters(position.column) +
+                                  std::to_string(position.row + 1));
+                cell.text.clear();
+                cell.runs.clear();
+            }
+    return blanked;
+}
+
+bool SaveAndOpenWorkbook(persistence::Workbook& workbook, const std::string& path)
+{
+    const std::vector<std::string> blanked = BlankLookupMarkers(workbook);
     try
     {
         persistence::WriteWorkbook(workbook, path);
@@ -59,6 +75,17 @@ bool SaveAndOpenWorkbook(const persistence::Workbook& workbook, const std::strin
     {
         platform::Notify().ShowError("Nepodařilo se uložit sešit " + path);
         return false;
+    }
+    if (!blanked.empty())
+    {
+        // The first cells are enough to find the rows; the count says how many there are.
+        std::string cells;
+        for (std::size_t i = 0; i < blanked.size() && i < 10; ++i)
+            cells += (cells.empty() ? "" : ", ") + blanked[i];
+        if (blanked.size() > 10)
+            cells += ", …";
+        platform::Notify().ShowWarning("V sešitu " + path + " zůstalo prázdných " + std::to_string(blanked.size()) +
+                                       " buněk, jejichž kód se v číselníku nenašel (" + cells + ").");
     }
     Open(path);
     return true;
@@ -117,9 +144,6 @@ void ReportSheet::Put(std::string_view column, std::int32_t row, persistence::Ce
 
 void ReportSheet::PutText(std::string_view column, std::int32_t row, std::string text)
 {
-    // A name looked up for a code its list lacks shows a marker on screen; a report's cell gets no value.
-    if (kernel::IsLookupMarker(text))
-        text.clear();
     Put(column, row, persistence::TextCell(std::move(text)));
 }
 

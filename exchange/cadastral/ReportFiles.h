@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /**
  * What the cadastral reports share of their output: the sheet they fill row by row through A1 references, and the
@@ -20,9 +21,12 @@ std::string DocumentsFolder();
 /// `fileName` when set, else `fallbackName` in the documents folder.
 std::string ReportPath(const std::string& fileName, const std::string& fallbackName);
 
+/// Empties every text cell that holds a look-up's marker for a code missing from its list (kernel/LookupMarker.h)
+/// and answers those cells as references ("List1!C12"): a report's file takes no marker as a value.
+std::vector<std::string> BlankLookupMarkers(persistence::Workbook& workbook);
 /// Writes the workbook to `path` and opens it; on failure shows "Nepodařilo se uložit sešit " + the path and
-/// answers false.
-bool SaveAndOpenWorkbook(const persistence::Workbook& workbook, const std::string& path);
+/// answers false. Look-up markers are emptied first, and a warning counts them and names the first cells.
+bool SaveAndOpenWorkbook(persistence::Workbook& workbook, const std::string& path);
 
 /// Writes the bytes to `path` (through a scratch file) and opens it; on failure shows "Nepodařilo se uložit soubor "
 /// + the path and answers false.
