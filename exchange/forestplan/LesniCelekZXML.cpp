@@ -419,11 +419,11 @@ int NactiPorostZXML(const XmlElement& element, TLesniCelek& unit)
     Build<TPorost>(subCompartment ? subCompartment->GetPorostMN() : nullptr, forest::plan::ElementKind::Stand, element,
                    "chyba při načítání porostu: ", failures);
     // The file names a stand's owner before the owner's kind: an owner its name brought in without a kind takes
-    // the kind of the stand read whole.
+    // the kind of the stand read whole; a stand of no kind leaves the owner's as it is.
     TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
     TCiselMevra* codeSets = unit.GetCiselMevra();
     TmajetkyMN* owners = codeSets ? codeSets->GetMajetky() : nullptr;
-    if (!stand || !owners || element.Value("MAJ_NAZ").empty())
+    if (!stand || !owners || element.Value("MAJ_NAZ").empty() || stand->GetMAJ_DRUH() == 0)
         return failures;
     const std::string code(platform::Trim(stand->GetMAJ_KOD(), " "));
     for (int i = 0; i < owners->ElementsCount(); ++i)

@@ -47,6 +47,7 @@ constexpr kernel::PropInfo kPorostProperties[] = {
     kernel::WriteOnly<&S::SetZVL_ST_Pridej>("ZVL_ST_Pridej"),
     kernel::Property<&S::GetMAJ_KOD, &S::SetMAJ_KOD>("MAJ_KOD"),
     kernel::Property<&S::GetMAJ_DRUH, &S::SetMAJ_DRUH>("MAJ_DRUH"),
+    kernel::Property<&S::GetMAJ_DRUH_xml, &S::SetMAJ_DRUH_xml>("MAJ_DRUH_xml").NotStored(),
     kernel::ReadOnly<&S::GetMAJ_NAZ>("MAJ_NAZ"),
     kernel::Property<&S::GetMAJ_NAZ, &S::SetMAJ_NAZ_xml>("MAJ_NAZ_xml").NotStored(),
     forest::CodeName<&S::GetMAJ_DRUH, "tb_Druh_vla", "KOD">("MAJ_DR_NAZ"),
@@ -509,9 +510,19 @@ void TPorost::SetMAJ_NAZ_xml(const std::string& name)
     if (TElement* owner = NovyPrvek(*owners, m_majKod))
     {
         SetPropStringByName(owner, "MAJ_KOD_C", m_majKod);
-        SetPropStringByName(owner, "MAJ_DRUH_C", std::to_string(m_majDruh));
+        // A stand of no kind (the file names the owner before the kind, or has none) keeps the kind the owner has.
+        const std::string known(platform::Trim(GetPropStringByName(owner, "MAJ_DRUH_C"), " "));
+        if (m_majDruh != 0 || known.empty())
+            SetPropStringByName(owner, "MAJ_DRUH_C", std::to_string(m_majDruh));
         SetPropStringByName(owner, "MAJ_NAZ_C", name);
     }
+}
+
+void TPorost::SetMAJ_DRUH_xml(const std::string& code)
+{
+    // Read as every whole number of the file is, with its error for a value that is none.
+    if (const std::string trimmed(platform::Trim(code, " ")); !trimmed.empty())
+        SetPropStringByName(this, "MAJ_DRUH", trimmed);
 }
 
 std::string TPorost::PoleOLH(const char* field)

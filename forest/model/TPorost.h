@@ -100,6 +100,10 @@ public:
     void SetMAJ_KOD(const std::string& text) { m_majKod = text; }
     std::int32_t GetMAJ_DRUH() const { return m_majDruh; }
     void SetMAJ_DRUH(std::int32_t code) { m_majDruh = code; }
+    /// The owner kind in the forest-plan XML: none (0, a unit whose source holds no kind) is no attribute value,
+    /// and no value read leaves none.
+    std::string GetMAJ_DRUH_xml() const { return m_majDruh == 0 ? std::string() : std::to_string(m_majDruh); }
+    void SetMAJ_DRUH_xml(const std::string& code);
     /// The owner's name from the enterprise's look-up, the owner code set or tb_Majetky, in that order.
     std::string GetMAJ_NAZ();
     /// Registers the owner (MAJ_KOD and MAJ_DRUH written before) with this name in the unit's owner code set.

@@ -444,9 +444,30 @@ void UlozOLH(TOLHMN& set, Table& table)
     });
 }
 
+/// The owner kinds the table holds, by owner code; none when it cannot be read.
+std::map<std::string, std::string> DruhyMajetku(Table& table)
+{
+    std::map<std::string, std::string> druhy;
+    try
+    {
+        if (!table.Active())
+            table.Open();
+        for (table.First(); !table.Eof(); table.Next())
+            druhy[std::string(platform::Trim(table.FieldByName("MAJ_KOD").AsString(), " "))] =
+                table.FieldByName("MAJ_DRUH").AsString();
+    }
+    catch (const std::exception&)
+    {
+    }
+    return druhy;
+}
+
 void UlozMajetky(TmajetkyMN& set, Table& table)
 {
-    Prepis(table, [&set](Table& t) {
+    // A unit whose source holds no owner kind (a server's) knows its owners without one: the kind the set had for
+    // such an owner stays, never replaced by 0.
+    const std::map<std::string, std::string> drivejsi = DruhyMajetku(table);
+    Prepis(table, [&set, &drivejsi](Table& t) {
         std::set<std::string> zapsane;
         for (int i = 0; i < set.ElementsCount(); ++i)
         {
@@ -454,9 +475,13 @@ void UlozMajetky(TmajetkyMN& set, Table& table)
             const std::string kod = Vlastnost(majetek, "MAJ_KOD_C");
             if (!zapsane.insert(kod).second)
                 continue;
+            std::string druh = Vlastnost(majetek, "MAJ_DRUH_C");
+            if (const auto drive = drivejsi.find(std::string(platform::Trim(kod, " ")));
+                (druh.empty() || druh == "0") && drive != drivejsi.end())
+                druh = drive->second;
             PridejRadek(t, [&] {
                 Zapis(t, "MAJ_KOD", kod);
-                Zapis(t, "MAJ_DRUH", Vlastnost(majetek, "MAJ_DRUH_C"));
+                Zapis(t, "MAJ_DRUH", druh);
                 Zapis(t, "MAJ_NAZ", Vlastnost(majetek, "MAJ_NAZ_C"));
             });
         }

@@ -67,15 +67,16 @@ protected:
         reader->SetUkonciLesniCelek(true);
     }
 
-    /// The owners of a set's PHS/MAJETKY.DB as pxlib reads them: code → name.
-    static std::map<std::string, std::string> Owners(const testsupport::Rur98SetBuilder& set)
+    /// The owners of a set's PHS/MAJETKY.DB as pxlib reads them: code → the column's value (the name by default).
+    static std::map<std::string, std::string> Owners(const testsupport::Rur98SetBuilder& set,
+                                                     const std::string& column = "MAJ_NAZ")
     {
         const dbtest::PxlibView view = dbtest::ReadWithPxlib(set.File("MAJETKY"));
         int code = -1, name = -1;
         for (std::size_t i = 0; i < view.fieldNames.size(); ++i)
             if (view.fieldNames[i] == "MAJ_KOD")
                 code = static_cast<int>(i);
-            else if (view.fieldNames[i] == "MAJ_NAZ")
+            else if (view.fieldNames[i] == column)
                 name = static_cast<int>(i);
         std::map<std::string, std::string> owners;
         if (code < 0 || name < 0)
@@ -161,6 +162,34 @@ TEST_F(ServerLookupMiss, ARur98SetReadFromTheXmlGetsNamesNeverMarkers)
         for (const auto& [code, name] : owners)
             EXPECT_FALSE(kernel::IsLookupMarker(name)) << code << ": " << name;
     }
+}
+
+/// The server holds no owner kind. The look-up of a stand's kind then misses, and the file must not carry that miss
+/// as a kind: a Rur98 set that knows the owner's kind (1) keeps it through the file, and no table gets a marker.
+TEST_F(ServerLookupMiss, AnOwnerKindTheServerDoesNotHoldLeavesTheSetsKindAsItWas)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingMainTool mainTool;
+    auto unit = OpenThroughTheWindow();
+    ASSERT_TRUE(unit);
+    const std::string path = folder / "druh.xml";
+    ASSERT_EQ(Export(*unit, path), 0);
+    unit.reset();
+    mainTool.Pump();
+    const std::string text = ReadBytes(path);
+    EXPECT_EQ(text.find("*zz"), std::string::npos);
+    EXPECT_EQ(Count(text, "MAJ_DRUH=\"0\""), 0) << "no kind is no kind 0";
+
+    testsupport::Rur98SetBuilder target{folder / "druh"};
+    target.Add("MAJETKY", {{"MAJ_KOD", "7"}, {"MAJ_DRUH", "1"}, {"MAJ_NAZ", "Obec Brod"}});
+    target.Write();
+    demodata::WriteCodeLists(target.Ciselnik());
+    ReadInto(target, path);
+    const std::map<std::string, std::string> kinds = Owners(target, "MAJ_DRUH");
+    ASSERT_EQ(kinds.count("7"), 1u) << ::testing::PrintToString(kinds);
+    EXPECT_EQ(kinds.at("7"), "1");
+    for (const auto& [code, kind] : kinds)
+        EXPECT_FALSE(kernel::IsLookupMarker(kind)) << code << ": " << kind;
 }
 
 } // namespace

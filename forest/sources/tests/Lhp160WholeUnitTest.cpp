@@ -174,9 +174,10 @@ TEST_F(Lhp160CelyCelek, EveryValueOfEveryElementStaysAsItWas)
     const Pripad pripady[] = {
         // The listing shows the elements' sizes: they grew when the stand kept its sub-region as given beside its
         // code, and when every element carried the generation of the creation watch it was made under. The texts
-        // shrank when the blanks that pad a text item were no longer taken for part of its value.
-        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419422, 5545640263422252779ull},
-        {"records of unusual values", Zvlastni(), 532863, 822174244944591747ull},
+        // shrank when the blanks that pad a text item were no longer taken for part of its value. A stand lists its
+        // owner kind twice since the kind has its form for the forest-plan XML.
+        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419746, 208031037642274673ull},
+        {"records of unusual values", Zvlastni(), 532943, 5218650419528710188ull},
     };
     for (const Pripad& pripad : pripady)
     {
