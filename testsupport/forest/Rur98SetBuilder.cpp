@@ -1,5 +1,7 @@
 #include "testsupport/forest/Rur98SetBuilder.h"
 
+#include "forest/codelists/ModelTreeKinds.h"
+#include "forest/codelists/SiteClass.h"
 #include "platform/db/Table.h"
 
 #include <algorithm>
@@ -228,6 +230,18 @@ private:
     static constexpr std::array<const char*, 8> kSpecies = {"SM", "BO", "BK", "DB", "JD", "MD", "BR", "LP"};
 
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    /// An absolute site class the species can have: even and within its model kind's range (0 for kinds without
+    /// one), as the stand grid accepts it. One draw per species whatever the kind, so the rows after it stay as
+    /// the seed made them.
+    int SiteClass(const std::string& code)
+    {
+        const int drawn = Between(20, 36) / 2 * 2;
+        const int modelova = forest::IndexModeloveDreviny(code);
+        if (modelova == forest::kModelovaDrevinaKR || modelova == forest::kNeznamaDrevina)
+            return 0;
+        const forest::RozsahBonit range = forest::RozsahAbsolutniBonity(modelova);
+        return std::clamp(drawn, range.dolni, range.horni);
+    }
     std::string Area() { return std::to_string(Between(1, 2000) / 100.0).substr(0, 5); }
     std::string Text()
     {
@@ -354,7 +368,7 @@ private:
                                         {"ZAST", std::to_string(share)},
                                         {"TLOUSTKA", std::to_string(Between(8, 60))},
                                         {"VYSKA", std::to_string(Between(5, 35))},
-                                        {"BON_A", std::to_string(Between(20, 36))},
+                                        {"BON_A", std::to_string(SiteClass(code))},
                                         {"ZAS_TAB_HA", std::to_string(Between(50, 600))},
                                         {"DR_ZAS_HA", std::to_string(Between(50, 600))},
                                         {"DR_ZAS_CELK", std::to_string(Between(100, 9000))}});

@@ -97,9 +97,9 @@ struct Rur98UnitCounts
  * Fills the builder with a synthetic forest unit: the header row, then compartments with everything below them,
  * rows linked by ID and VAZBA and numbered per table from 1, values drawn from a generator with the given seed (the
  * same sizes and seed give the same rows). Species codes, site types and proposal kinds are taken from short
- * lists of valid codes; every storey has thinning rows and every other storey felling and cleaning rows. Besides
- * the data tables the plan's code tables get a few rows each (managers, management sets, MZD rules, organisation
- * levels, cadastral territories).
+ * lists of valid codes, each species' absolute site class from its kind's range; every storey has thinning rows and
+ * every other storey felling and cleaning rows. Besides the data tables the plan's code tables get a few rows each
+ * (managers, management sets, MZD rules, organisation levels, cadastral territories).
  */
 Rur98UnitCounts GenerateRur98Unit(Rur98SetBuilder& builder, const Rur98UnitSize& size = {});
 
