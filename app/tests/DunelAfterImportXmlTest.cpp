@@ -3,12 +3,14 @@
 // areas among the stand map's borders, and no border is written twice.
 #include "ProgramOnDemo.h"
 
+#include "dunel/TDunelElement.h"
 #include "graphics/TRectEntity.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 
 namespace {
@@ -73,6 +75,38 @@ TEST_F(DunelAfterImportXml, TheExportWritesTheStandMapAsWithoutTheImport)
     EXPECT_EQ(Layer("LIN_DET")->ElementsCount(), bordersBefore) << "the stand map's borders, each once";
 
     EXPECT_EQ(ExportDunel("PoImportu"), without) << "the same areas, lines and lost stand groups as without the import";
+}
+
+TEST_F(DunelAfterImportXml, OnAProjectWithoutAStandMapTheImportedBordersAreOfTheStandMapsKind)
+{
+    // The XML of the demo's stand map, imported into the project as it was before the map was built: the borders
+    // come from the read areas' outlines alone, and Export do Dunelu has a template for their kind.
+    program->Run("Lesní mapa", "Porostní mapa");
+    const std::string xml = ExportXml();
+    ASSERT_FALSE(xml.empty());
+    Restart();
+    TEntity* none = Layer("LIN_DET");
+    ASSERT_TRUE(none == nullptr || none->ElementsCount() == 0) << "the project again without its stand map";
+
+    ImportXml(xml);
+    TEntity* borders = Layer("LIN_DET");
+    ASSERT_NE(borders, nullptr);
+    ASSERT_GT(borders->ElementsCount(), 0);
+    std::set<int> kinds;
+    for (int i = 0; i < borders->ElementsCount(); ++i)
+        if (auto* line = dynamic_cast<TDunelLineElement*>(borders->Get(i)))
+            kinds.insert(line->GetDruh());
+    EXPECT_EQ(kinds, std::set<int>{0}) << "the kind of the stand map's own borders";
+
+    const std::string block = scene.temp / "ZXml.BLK";
+    const std::string said = ExportDunel("ZXml");
+    EXPECT_EQ(program->Failures(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(fs::path(block) / "L0000.DBF")) << said;
+    EXPECT_FALSE(fs::exists(fs::path(block) / "L0001.DBF")) << said;
+    EXPECT_EQ(said.find("neproběhl"), std::string::npos) << said;
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(said, counts, std::regex("linií (\\d+)"))) << said;
+    EXPECT_GT(std::stoi(counts[1]), 250) << said;
 }
 
 } // namespace

@@ -24,6 +24,9 @@
 
 namespace {
 
+/// The Dunel kind of a stand border line, as the stand map is built with it.
+constexpr std::int16_t kStandBorderKind = 0;
+
 TEntity* FindLayer(TEntity* layers, const std::string& name)
 {
     if (!layers)
@@ -191,7 +194,9 @@ void TLHC_XMLLoader::BuildBoundaryLines(const std::string& areaName, const std::
         }
         else
         {
-            line->SetDruh(1);
+            // The kind of the stand map's own border lines (Lesní mapa → Porostní mapa), which the Dunel export
+            // has a template for; another kind would leave every border of the block without its attributes.
+            line->SetDruh(kStandBorderKind);
             line->SetBarva(0);
             line->SetZnacka(0);
         }
