@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWidget>
@@ -51,6 +52,28 @@ QWidget* OwnerOf(const QWidget& window, QWidget* main)
         if (active && active != &window && active->isVisible() && active->windowType() != Qt::Tool)
             return active;
     return main;
+}
+
+/**
+ * Keeps `window` in front of `owner`. An owner that goes first (the progress window or dialog that was active when
+ * a listing or the protocol opened) hands the window on to the main window: otherwise it would be left in front of
+ * nothing, behind the main window as soon as that is clicked.
+ */
+void KeepInFrontOf(QWindow& window, QWidget& owner, QWidget* main)
+{
+    QWindow* ownerWindow = owner.windowHandle();
+    window.setTransientParent(ownerWindow);
+    if (&owner == main || !main)
+        return;
+    const QPointer<QWindow> kept(&window);
+    const QPointer<QWidget> lasting(main);
+    QObject::connect(ownerWindow, &QObject::destroyed, &window, [kept, lasting](QObject* gone) {
+        if (!kept || !lasting || !lasting->windowHandle())
+            return;
+        if (const QWindow* parent = kept->transientParent(); parent && parent != gone)
+            return;
+        kept->setTransientParent(lasting->windowHandle());
+    });
 }
 
 } // namespace
@@ -215,7 +238,7 @@ void WindowPlacement::Place(QWidget& window) const
     // parent window stays in front of that.
     if (!window.parentWidget() && window.windowHandle() && owner && owner->windowHandle() &&
         !window.windowHandle()->transientParent())
-        window.windowHandle()->setTransientParent(owner->windowHandle());
+        KeepInFrontOf(*window.windowHandle(), *owner, main);
     const bool placedBefore = window.property(kPlacedProperty).toBool();
     window.setProperty(kPlacedProperty, true);
     const QRect frame = ExpectedFrame(window);

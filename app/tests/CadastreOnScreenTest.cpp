@@ -49,11 +49,6 @@ protected:
 
 TEST_F(CadastreOnScreen, ParcelsAreDrawnByTheirBoundariesAndCoverNothing)
 {
-    // Known fault, open: since windows open over their owner and the first start fills the screen, the grabbed map
-    // shows no difference between the parcels as drawn and filled (0 pixels). Skipped, not passed, until the grab or
-    // the drawing is mended.
-    GTEST_SKIP() << "the grabbed map shows no parcel fill since the window placement change";
-
     const std::string file = scene.root + demodata::kCadastreFile;
     program->tool->SetOnSelectFileEvent(
         [file](const std::string&, const std::string&, std::string& chosen, const std::string&) {
@@ -62,15 +57,19 @@ TEST_F(CadastreOnScreen, ParcelsAreDrawnByTheirBoundariesAndCoverNothing)
         });
     program->Run("Katastr", "Import VFK");
     program->tool->SetOnSelectFileEvent(nullptr);
+    // The window keeps the view of the project's own small forest it started with; the register's parcels lie
+    // beside it, over the stand map, and whether they fall inside depends on the window's shape. The view is put on
+    // the parcels, as a forester zooms to what he imported.
+    TEntity* parcels = Layer("Parcely KN");
+    ASSERT_NE(parcels, nullptr);
+    ASSERT_EQ(parcels->ElementsCount(), demodata::kCadastralParcels);
+    program->Window()->SetElementForProjection(parcels);
     program->Run("Prohlížení", "Překreslit");
     const QImage shown = Grab();
     ASSERT_FALSE(shown.isNull());
 
     // The same view with the parcels filled, as they were drawn before: what differs is the ground the fill would
     // cover, which the parcels as drawn leave to the layers under them.
-    TEntity* parcels = Layer("Parcely KN");
-    ASSERT_NE(parcels, nullptr);
-    ASSERT_EQ(parcels->ElementsCount(), demodata::kCadastralParcels);
     for (int i = 0; i < parcels->ElementsCount(); ++i)
         parcels->Get(i)->SetPropertyLongIntByName("Znacka", 1);
     program->Run("Prohlížení", "Překreslit");

@@ -326,10 +326,6 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
 
 TEST_F(ShippedRoot, ACitLoadedWithTheFoldersRastersIsPickedAndShiftedByTwoClicksToItsNewPlace)
 {
-    // Known fault, open: since windows open over their owner and the first start fills the screen, the two clicks
-    // no longer pick and shift the raster. Skipped, not passed, until the clicks or the tool are mended.
-    GTEST_SKIP() << "the clicks do not pick the raster since the window placement change";
-
     // Beside the demo's GeoTIFF: a colour JPEG with its world file east of the forest, and a bilevel CIT, 2 m a
     // pixel, whose ink is a 20 m square inside the grid cell west of the forest.
     const std::string rasters = scene.root + "Data/Rastry/";
@@ -352,6 +348,17 @@ TEST_F(ShippedRoot, ACitLoadedWithTheFoldersRastersIsPickedAndShiftedByTwoClicks
     ASSERT_NE(manipulator, nullptr);
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
+    // The folder's rasters that lie outside the shown region when they are loaded stay inactive, undrawn; the view a
+    // start gives depends on the window's shape (on a window taller than wide the forest fills its width and the
+    // square west of it lies outside). The window shows the square's surroundings, its old and its new place, before
+    // the load, as a forester zooms to where he works first.
+    auto showTheSquaresSurroundings = [&] {
+        auto around = kernel::MakeElement<TRectEntity>();
+        around->SetByDoubleRect({-700700, -1099850, -700300, -1099600});
+        window->SetElementForProjection(around.get());
+        Pump();
+    };
+    showTheSquaresSurroundings();
     canceller.Stop();
     testsupport::WhenModalOpens(
         [](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("b_Load"), Qt::LeftButton); });
@@ -446,6 +453,7 @@ TEST_F(ShippedRoot, ACitLoadedWithTheFoldersRastersIsPickedAndShiftedByTwoClicks
     ASSERT_NE(reloaded, nullptr);
     EXPECT_TRUE(reloaded->IsDrawable()) << reloaded->GetErrorText();
     EXPECT_NEAR(reloaded->GetMinX(), -700490, 1.0);
+    showTheSquaresSurroundings();
     testsupport::ProcessEventsUntil([&] {
         kernel::PumpMessages();
         return yellowAt(-700480, -1099730) && !yellowAt(-700520, -1099730);

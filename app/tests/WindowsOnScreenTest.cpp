@@ -242,10 +242,6 @@ void WindowsOnScreen::TheStandDialogOpensBesideTheClickedStandAndTheProtocolAbov
 TEST_P(WindowsOnScreen, OnEachScreenSize)
 {
     const auto [task, size] = GetParam();
-    // Known fault, open: the third task's windows fail this check since windows open over their owner and the first
-    // start fills the screen. Skipped, not passed, until they are mended.
-    if (task == 2)
-        GTEST_SKIP() << "the third task's windows since the window placement change";
     OnEachScreen({size}, [&](std::size_t) {
         if (!StartFillingTheScreen(size))
             return;

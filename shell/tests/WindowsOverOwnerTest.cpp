@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -151,4 +152,24 @@ TEST_F(WindowsOverOwner, ADialogToolsFormOpensOverTheWindowItWasOpenedFrom)
     first->DoIt();
     EXPECT_EQ(outer.title.rfind("Export do Dunelu", 0), 0u) << outer.title;
     ExpectOver(outer.frame, main);
+}
+
+TEST_F(WindowsOverOwner, AListingOpenedOverAPassingWindowStaysInFrontOfTheMainWindowWhenThatWindowGoes)
+{
+    // The protocol opens while a progress window is the active one; the progress window goes when its work ends,
+    // and the protocol must not be left in front of nothing, behind the main window at its next click.
+    auto* progress = new QWidget;
+    progress->setWindowTitle("Porostní mapa");
+    progress->show();
+    QApplication::setActiveWindow(progress);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+    QWidget listing;
+    listing.setWindowTitle("Výpis");
+    listing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&listing));
+    ASSERT_NE(listing.windowHandle(), nullptr);
+    EXPECT_EQ(listing.windowHandle()->transientParent(), progress->windowHandle()) << "in front of where it opened";
+
+    delete progress;
+    EXPECT_EQ(listing.windowHandle()->transientParent(), main.windowHandle());
 }
