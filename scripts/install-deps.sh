@@ -35,6 +35,7 @@ packages=(
     xvfb # a real X server for looking at the info panel's window
     imagemagick xauth # scripts/make-screenshots.sh: xvfb-run and `import` make the README's pictures
     openbox # the light window manager the README's pictures are made under, as a user's desktop frames the windows
+    xdotool # the clicks a user makes in a dialog the pictures show open
     postgresql # initdb, pg_ctl and the server that the client/server database tests start in a temporary folder
 )
 

@@ -16,7 +16,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 make build-program JOBS="${JOBS:-$(nproc)}"
-for tool in xvfb-run import openbox; do
+for tool in xvfb-run import openbox xdotool; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -120,10 +120,27 @@ lesnik.Okno().ElementForProjection = plochy
     printf '%s%s%s\n' "$lines" "$done" "$after" >"$out"
 }
 
+# What a user does in the window a step leaves open, before its picture: step 2 chooses the shapefiles' type in
+# Import vrstev (below the lists; Down three times from "Dunel objekty") and double-clicks the first shapefile of the
+# folder, which adds its line, then widens the dialog so that the lines' columns are whole. The places are the
+# dialog's own, over the main window of a 1024×768 screen.
+user_actions() {
+    case "$1" in
+    2) printf '%s\n' \
+        'dialog=$(xdotool search --sync --onlyvisible --name "Import vrstev" | head -1)' \
+        'xdotool windowactivate --sync "$dialog"' \
+        'xdotool mousemove --window "$dialog" 112 368 click 1; sleep 1' \
+        'xdotool key Down Down Down Return; sleep 1' \
+        'xdotool mousemove --window "$dialog" 40 229 click --repeat 2 1; sleep 1' \
+        'xdotool windowmove "$dialog" 8 120 windowsize "$dialog" 1000 470; sleep 1' \
+        'xdotool mousemove 1010 750' ;;
+    esac
+}
+
 # Starts the program under Xvfb and a window manager on the project with the start script, waits for the marker,
-# grabs the screen.
+# does the user's actions of the step, grabs the screen.
 grab() {
-    local place="$1" script="$2" marker="$3" picture="$4"
+    local place="$1" script="$2" marker="$3" picture="$4" actions="${5:-}"
     (
         cd "$place"
         XDG_CONFIG_HOME="$place/config" XDG_DATA_HOME="$place/data" HOME="$place/home" \
@@ -139,12 +156,13 @@ grab() {
                     sleep 0.5
                 done
                 sleep 5
+                bash -c "$7" || true
                 import -window root -depth 8 "$6"
                 kill "$program" 2>/dev/null || true
                 wait "$program" 2>/dev/null || true
                 kill "$manager" 2>/dev/null || true
             ' grab "$place/program/quorda" "$place/root/Projekty/Demo/Demo.mpr" "$script" "$place" "$marker" \
-            "$picture"
+            "$picture" "$actions"
     )
     [ -e "$marker" ] || { echo "step picture $picture: the road did not reach its end" >&2; tail -20 "$place/program.log" >&2; }
 }
@@ -173,6 +191,10 @@ for step in "${steps[@]}"; do
         (cd "$place" && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$place/config" XDG_DATA_HOME="$place/data" \
             HOME="$place/home" "$place/program/quorda" "$place/root/Projekty/Demo/Demo.mpr" "$script" \
             <<<$'Ano\nAno\nAno\nAno\n' >"$place/first.log" 2>&1) || true
+        # That run had no screen but the offscreen one: the main window's place it kept is forgotten, so the start
+        # under X takes the screen as the user's, who quit it filling the screen, finds it.
+        find "$place/data" "$place/config" "$place/home" -iname '*.ini' -exec \
+            sed -i '/^\[MainForm\]/,/^\[/{/^\(Left\|Top\|Width\|Height\)=/d}' {} + 2>/dev/null || true
         printf 'local lesnik = require("Lesnik")\nlocal znacka = create("TStringListElement")\nznacka.NextNameIsValue = "hotovo"\nznacka.SaveToFile = "%s"\nfree(znacka)\n' \
             "$marker" >"$place/znovu.lua"
         script="$(start_script "$place" "$place/znovu.lua")"
@@ -180,6 +202,6 @@ for step in "${steps[@]}"; do
         road_lines "$step" "$marker" "$place/cesta.lua"
         script="$(start_script "$place" "$place/cesta.lua")"
     fi
-    grab "$place" "$script" "$marker" "$picture"
+    grab "$place" "$script" "$marker" "$picture" "$(user_actions "$step")"
     echo "$picture"
 done
