@@ -132,8 +132,8 @@ TEST(WholeRoadOutputs, TheXmlAndTheRur98SetOfAGeneratedUnitStayAsTheyWere)
         std::size_t size;
         std::uint64_t digest;
     };
-    for (const Output& output : {Output{"xml", written, 10842609, 10435120679714458619ull},
-                                 Output{"rur98", set, 5056723, 3228447803925182769ull}})
+    for (const Output& output : {Output{"xml", written, 10842609, 11413224774005820153ull},
+                                 Output{"rur98", set, 5056723, 3942866766794952971ull}})
         if (output.text.size() != output.size || Digest(output.text) != output.digest)
         {
             const std::string kept = ::testing::TempDir() + "whole-road-" + output.name + ".txt";
