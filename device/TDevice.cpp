@@ -5,6 +5,7 @@
 #include "device/T_Page.h"
 #include "graphics/PlaneGeometry.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TSuperList.h"
 #include "platform/Notifier.h"
@@ -281,7 +282,7 @@ void TDevice::DoAction(const std::string& name)
         }
         catch (const std::exception& error)
         {
-            platform::Notify().ShowInformation("Device \"" + GetName() + "\"\r\n" + error.what());
+            platform::Notify().ShowInformation("Device \"" + GetName() + "\"\r\n" + kernel::SayError(error));
         }
         return;
     }

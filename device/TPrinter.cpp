@@ -3,6 +3,7 @@
 #include "device/Canvas.h"
 #include "kernel/TextFileLines.h"
 #include "platform/AtomicFile.h"
+#include "platform/ErrorKind.h"
 #include "platform/Exceptions.h"
 #include "platform/WriteFailure.h"
 
@@ -352,7 +353,9 @@ void TPrinter::EndDoc()
     m_printing = false;
     m_aborted = false;
     if (error)
-        throw EFCreateError("Soubor " + file + " nelze zapsat: " + platform::WriteFailureText(error) + ".");
+        throw platform::Named<EFCreateError>(
+            platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), file,
+            "Soubor " + file + " nelze zapsat: " + platform::WriteFailureText(error) + ".");
 }
 
 void TPrinter::Abort()

@@ -2,6 +2,7 @@
 
 #include "dunel/DunelErrors.h"
 #include "dunel/DunelFileWriter.h"
+#include "kernel/ErrorSentence.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/WriteFailure.h"
@@ -198,7 +199,8 @@ platform::InterruptedReplacement FinishHeld(const std::string& directory, bool h
         }
         catch (const std::exception& failure)
         {
-            throw EDunelFile("Přerušený export do bloku " + directory + " nelze dokončit: " + failure.what());
+            throw EDunelFile("Přerušený export do bloku " + directory +
+                             " nelze dokončit: " + kernel::SayError(failure));
         }
         RemoveLeftovers(directory);
         return platform::InterruptedReplacement::Finished;
@@ -379,7 +381,7 @@ void BlockReplacement::Commit()
     catch (const std::exception& failure)
     {
         Discard();
-        throw EDunelFile("Blok " + m_directory + " nelze zapsat: " + failure.what() + "; zůstal, jak byl.");
+        throw EDunelFile("Blok " + m_directory + " nelze zapsat, zůstal, jak byl: " + kernel::SayError(failure));
     }
     // From here the new block counts as written: its files are the journal's, for finishing, never for removal.
     m_committed = true;
@@ -393,8 +395,9 @@ void BlockReplacement::Commit()
     }
     catch (const std::exception& failure)
     {
-        throw EDunelFile("Blok " + m_directory + " se nepodařilo celý dopsat: " + failure.what() +
-                         "; dopíše se při příštím spuštění programu.");
+        throw EDunelFile(
+            "Blok " + m_directory +
+            " se nepodařilo celý dopsat, dopíše se při příštím spuštění programu: " + kernel::SayError(failure));
     }
     Mark(m_lockFd, kDone);
     Tell("hotovo");
@@ -486,7 +489,7 @@ std::vector<BlockReplacement::Recovered> BlockReplacement::FinishInterruptedIn(c
         }
         catch (const std::exception& error)
         {
-            entry.error = error.what();
+            entry.error = kernel::SayError(error);
         }
         if (entry.found != platform::InterruptedReplacement::None || !entry.error.empty())
             recovered.push_back(std::move(entry));

@@ -5,10 +5,13 @@
 #include "dunel/DunelFileNames.h"
 #include "dunel/DunelRecords.h"
 #include "platform/AtomicFile.h"
+#include "platform/ErrorKind.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -35,7 +38,9 @@ dunel::BlockFileWriter::BlockFileWriter(std::string path, std::size_t recordSize
     {
         std::filesystem::copy_file(current, m_tempPath, std::filesystem::copy_options::overwrite_existing, error);
         if (error)
-            throw EDunelFile("Soubor " + m_path + " nelze otevřít pro zápis: " + error.message());
+            throw platform::Named<EDunelFile>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                              m_path,
+                                              "Soubor " + m_path + " nelze otevřít pro zápis: " + error.message());
         m_file.open(m_tempPath, std::ios::binary | std::ios::in | std::ios::out);
         m_bytes = std::filesystem::file_size(m_tempPath, error);
         m_position = ~std::uint64_t{0}; // unknown: the first write seeks
@@ -44,8 +49,10 @@ dunel::BlockFileWriter::BlockFileWriter(std::string path, std::size_t recordSize
         m_file.open(m_tempPath, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
     if (!m_file)
     {
+        const int reason = errno;
         std::filesystem::remove(m_tempPath, error);
-        throw EDunelFile("Soubor " + m_path + " nelze otevřít pro zápis.");
+        throw platform::Named<EDunelFile>(platform::KindOfErrno(reason, platform::ErrorKind::WriteFailed), m_path,
+                                          "Soubor " + m_path + " nelze otevřít pro zápis: " + std::strerror(reason));
     }
 }
 
@@ -66,6 +73,7 @@ void dunel::BlockFileWriter::Write(std::uint64_t offset, const char* data, std::
 {
     if (m_committed || !m_file.is_open())
         throw EDunelFile("Soubor " + m_path + " je už zavřený.");
+    errno = 0;
     // A seek empties the stream's buffer: records written one after another are written without one.
     auto moveTo = [&](std::uint64_t position) {
         if (position != m_position)
@@ -81,8 +89,10 @@ void dunel::BlockFileWriter::Write(std::uint64_t offset, const char* data, std::
     }
     moveTo(offset);
     m_file.write(data, static_cast<std::streamsize>(size));
+    // The stream keeps no reason; the system's error number of the write that failed is it (a full disk).
     if (!m_file)
-        throw EDunelFile("Do souboru " + m_path + " nelze zapisovat.");
+        throw platform::Named<EDunelFile>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), m_path,
+                                          "Do souboru " + m_path + " nelze zapisovat: " + std::strerror(errno));
     m_position = offset + size;
     m_bytes = std::max<std::uint64_t>(m_bytes, m_position);
 }
@@ -107,8 +117,10 @@ void dunel::BlockFileWriter::Commit()
 {
     if (m_committed)
         return;
+    errno = 0;
     m_file.flush();
     const bool written = static_cast<bool>(m_file);
+    const int reason = errno;
     m_file.close();
     std::error_code error;
     if (!written)
@@ -118,7 +130,8 @@ void dunel::BlockFileWriter::Commit()
                                         ": nelze do něj zapisovat");
         std::filesystem::remove(m_tempPath, error);
         m_committed = true;
-        throw EDunelFile("Do souboru " + m_path + " nelze zapisovat.");
+        throw platform::Named<EDunelFile>(platform::KindOfErrno(reason, platform::ErrorKind::WriteFailed), m_path,
+                                          "Do souboru " + m_path + " nelze zapisovat: " + std::strerror(reason));
     }
     if (BlockReplacement* replacement = BlockReplacement::Of(m_path))
     {
@@ -132,7 +145,8 @@ void dunel::BlockFileWriter::Commit()
     if (error)
     {
         std::filesystem::remove(m_tempPath, error);
-        throw EDunelFile("Soubor " + m_path + " nelze nahradit: " + error.message());
+        throw platform::Named<EDunelFile>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                          m_path, "Soubor " + m_path + " nelze nahradit: " + error.message());
     }
 }
 
@@ -143,7 +157,9 @@ void dunel::MakeBlockDirectory(const std::string& directory)
         return;
     std::filesystem::create_directories(directory, error);
     if (error)
-        throw EDunelFile("Adresář bloku " + directory + " nelze vytvořit: " + error.message());
+        throw platform::Named<EDunelFile>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                          directory,
+                                          "Adresář bloku " + directory + " nelze vytvořit: " + error.message());
 }
 
 std::array<std::uint8_t, dunel::kTbxRecordSize> dunel::DeletedTextRecord()

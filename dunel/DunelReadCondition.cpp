@@ -1,5 +1,6 @@
 #include "dunel/DunelReadCondition.h"
 
+#include "kernel/ErrorSentence.h"
 #include "outside/zarvo/TCondCreator.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -31,7 +32,7 @@ void dunel::ReadCondition::Compile()
     {
         m_state = State::Broken;
         // The compiler's text names the fault, its position and the condition.
-        platform::Notify().ShowError(std::string("Podmínku výběru nelze přeložit: ") + error.what() +
+        platform::Notify().ShowError(std::string("Podmínku výběru nelze přeložit: ") + kernel::SayError(error) +
                                      ". Nenačte se žádný prvek.");
     }
 }
@@ -59,7 +60,7 @@ bool dunel::ReadCondition::IsTrue(TElement* element, const std::function<void(co
         if (!m_evaluationReported && report)
         {
             m_evaluationReported = true;
-            report(ConditionErrorText(m_text) + "\r\n" + error.what());
+            report(ConditionErrorText(m_text) + "\r\n" + kernel::SayError(error));
         }
         return false;
     }

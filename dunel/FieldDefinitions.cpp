@@ -1,10 +1,12 @@
 #include "dunel/FieldDefinitions.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TCtiRadekClass.h"
 #include "kernel/TextFileLines.h"
 #include "kernel/UnsignedProperty.h"
 #include "platform/AtomicFile.h"
+#include "platform/ErrorKind.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -181,7 +183,9 @@ void WriteTable(const std::string& target, const std::vector<platform::db::Field
         table.SetTableName(fresh);
         table.CreateTable(fields);
         if (const std::error_code error = platform::CommitTemporary(fresh, target))
-            throw platform::db::DbError("Cannot replace " + target + ": " + error.message());
+            throw platform::Named<platform::db::DbError>(
+                platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), target,
+                "Cannot replace " + target + ": " + error.message());
     }
     catch (...)
     {
@@ -295,7 +299,8 @@ bool CreateTable(const std::string& path, TEntity* definitions)
     {
         if (!dynamic_cast<const RefusedField*>(&error) && !dynamic_cast<const platform::db::DbError*>(&error))
             throw;
-        platform::Notify().ShowError("Nemohu vytvořit tabulku " + path + "\r\nChybové hlášení: \r\n" + error.what());
+        platform::Notify().ShowError("Nemohu vytvořit tabulku " + path + "\r\nChybové hlášení: \r\n" +
+                                     kernel::SayError(error));
         return false;
     }
 }
@@ -318,7 +323,8 @@ FieldDefinitions NactiDefiniciZCRT(const std::string& path, bool& ok, std::uint1
         // Bad lines are skipped where they are met; what is left here is a failure of the reading itself, after
         // which the rest of the file is unknown: the definition is refused whole.
         ok = false;
-        platform::Notify().ShowError("Definici polí ze souboru " + path + " nelze přečíst celou: " + error.what());
+        platform::Notify().ShowError("Definici polí ze souboru " + path +
+                                     " nelze přečíst celou: " + kernel::SayError(error));
     }
     return list;
 }

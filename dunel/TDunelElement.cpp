@@ -4,6 +4,7 @@
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelDBFTable.h"
 #include "kernel/ElementHandle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -239,7 +240,7 @@ void TDunelElement::SetPropertyStringByName(const std::string& name, const std::
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
     try
     {

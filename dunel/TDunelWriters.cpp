@@ -7,6 +7,7 @@
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"
 #include "graphics/TCoordinate.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/BusyCursor.h"
@@ -73,7 +74,7 @@ void dunel::WriterFile::Open(const std::string& path, std::size_t recordSize, bo
     }
     catch (const EDunelFile& error)
     {
-        m_failure = error.what();
+        m_failure = kernel::SayError(error);
     }
 }
 
@@ -121,10 +122,10 @@ TSour TDunelCoordWriter::GetDunelSour(const TDoubleCoord& coordinate)
         if (!m_failures->shown)
         {
             m_failures->shown = true;
-            platform::Notify().ShowError(error.what());
+            platform::Notify().ShowError(kernel::SayError(error));
             platform::Notify().ShowError(NumberText(coordinate.X) + " " + NumberText(coordinate.Y));
         }
-        throw EDunelFile(std::string(error.what()));
+        throw EDunelFile(std::string(kernel::SayError(error)));
     }
 }
 

@@ -6,11 +6,13 @@
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelDBFTable.h"
 #include "dunel/TDunelElement.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/Rounding.h"
 #include "kernel/TMevraMessage.h"
+#include "platform/ErrorKind.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/db/Table.h"
@@ -155,7 +157,7 @@ void TExportDunelElements::ExportObject(TElement* element)
     }
     catch (const std::exception& error)
     {
-        ReportElementFailure(element, error.what());
+        ReportElementFailure(element, kernel::SayError(error));
     }
 }
 
@@ -173,7 +175,7 @@ void TExportDunelElements::CommitTables()
             }
             catch (const std::exception& error)
             {
-                ReportFailure(error.what());
+                ReportFailure(kernel::SayError(error));
             }
         }
     if (m_missingCodes.empty())
@@ -212,15 +214,26 @@ void TExportDunelElements::CountMissingCode(const std::string& field)
 
 void TExportDunelElements::ReportElementFailure(TElement* element, const std::string& reason)
 {
-    std::string text = "Chyba exportu objektu " + element->GetName();
+    // The box says which element and why in the user's words; the element's class and its stored coordinates are
+    // for the protocol, where the one who looks for it can find the element.
+    std::string which = "Prvek";
+    std::string where;
     if (element->Is<TDunelElement>())
     {
         auto* dunelElement = static_cast<TDunelElement*>(element);
-        text += " " + std::to_string(dunelElement->GetID());
+        which += " č. " + std::to_string(dunelElement->GetID());
         if (TGeometry* geometry = dunelElement->GetGeometry())
-            text += "\r\n" + NumberText(geometry->GetRefX()) + " " + NumberText(geometry->GetRefY());
+            where = " (" + element->GetName() + ", " + NumberText(geometry->GetRefX()) + " " +
+                    NumberText(geometry->GetRefY()) + ")";
     }
-    ReportFailure(text + "\r\n" + reason);
+    const std::string text = which + " nelze exportovat do bloku " + m_blockName + ". " + reason;
+    SetError(ded_Lost);
+    PostTextMsg(tm_Protocol, "Chyba exportu objektu: " + which + where + " nelze exportovat. " + reason);
+    if (!m_failureShown)
+    {
+        m_failureShown = true;
+        platform::Notify().ShowError(text);
+    }
 }
 
 void TExportDunelElements::DoBeforeExport(TElement* element)
@@ -250,7 +263,7 @@ TDunelBlockRegister* TExportDunelElements::GetRegister()
 
 void TExportDunelElements::ReportFailure(const std::string& text)
 {
-    SetError(1);
+    SetError(ded_Lost);
     PostTextMsg(tm_Protocol, text);
     if (!m_failureShown)
     {
@@ -501,7 +514,9 @@ void TExportDBFClass::CommitTable()
         std::error_code ignored;
         std::filesystem::remove(written, ignored);
         std::filesystem::remove(memo, ignored);
-        throw EDunelFile("Tabulku " + m_finalPath + " nelze nahradit: " + error.message());
+        throw platform::Named<EDunelFile>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                          m_finalPath,
+                                          "Tabulku " + m_finalPath + " nelze nahradit: " + error.message());
     }
 }
 

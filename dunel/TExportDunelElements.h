@@ -19,6 +19,13 @@ using TOnExportObjectEvent = std::function<void(TElement* element, TDynamicPrope
 
 class TExportDBFClass;
 
+/// The `Error` codes of the Dunel block export (scripts compare them with 0).
+enum TExportDunelElementsError : std::int32_t
+{
+    ded_OK = 0,   ///< everything was written
+    ded_Lost = 1, ///< an element or a table could not be written: said once in a box, each in the protocol
+};
+
 /**
  * The base of the block export tools: for each element written, its record in the attribute table of its type and
  * kind (one TExportDBFClass child per table, named as the table, P0012 …) and, on request, its place in the block

@@ -5,6 +5,7 @@
 #include "dunel/TDunelWriters.h"
 #include "dunel/TMovedItemContainer.h"
 #include "graphics/TWCS.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/LookupMarker.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
@@ -100,7 +101,7 @@ template <class Write> bool WriteOrReport(TExportDunelElements& tool, TElement* 
     }
     catch (const std::exception& error)
     {
-        tool.ReportElementFailure(element, error.what());
+        tool.ReportElementFailure(element, kernel::SayError(error));
         return false;
     }
 }
@@ -138,7 +139,7 @@ template <class Writer> bool CommitOrReport(TExportDunelElements& tool, Writer& 
     }
     catch (const std::exception& error)
     {
-        tool.ReportFailure(error.what());
+        tool.ReportFailure(kernel::SayError(error));
         tool.DiscardTables();
         return false;
     }

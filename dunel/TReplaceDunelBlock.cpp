@@ -1,6 +1,7 @@
 #include "dunel/TReplaceDunelBlock.h"
 
 #include "dunel/DunelBlockReplacement.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 
@@ -34,7 +35,7 @@ void TReplaceDunelBlock::DoIt()
     catch (const std::exception& failure)
     {
         SetError(kNotStarted);
-        m_errorText = failure.what();
+        m_errorText = kernel::SayError(failure);
     }
 }
 
@@ -49,7 +50,7 @@ void TReplaceDunelBlock::SetFinish(bool finish)
     catch (const std::exception& failure)
     {
         SetError(kNotFinished);
-        m_errorText = failure.what();
+        m_errorText = kernel::SayError(failure);
     }
     m_replacement.reset();
 }

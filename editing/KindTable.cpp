@@ -1,5 +1,6 @@
 #include "editing/KindTable.h"
 
+#include "kernel/ErrorSentence.h"
 #include "platform/Exception.h"
 #include "platform/db/Table.h"
 
@@ -87,7 +88,7 @@ std::vector<KindRow> ReadKindTable(const std::string& path)
     }
     catch (const std::exception& error)
     {
-        throw platform::Exception(CannotRead(path, error.what()));
+        throw platform::Exception(CannotRead(path, kernel::SayError(error)));
     }
     return rows;
 }

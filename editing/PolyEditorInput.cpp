@@ -2,6 +2,7 @@
 #include "editing/TPolyElementEditor.h"
 
 #include "device/TMevraShiftEvent.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "linenet/TPointLineSnapTool.h"
 #include "platform/Notifier.h"
@@ -73,7 +74,7 @@ void TPolyElementEditor::AddVertex()
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowError(std::string("Zahájení snímání: ") + error.what());
+        platform::Notify().ShowError(std::string("Zahájení snímání: ") + kernel::SayError(error));
     }
 }
 
@@ -213,7 +214,7 @@ void TPolyElementEditor::on_tm_DragOver(TMevraMessage*& msg, bool& handled)
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowError(std::string("Měření: ") + error.what());
+        platform::Notify().ShowError(std::string("Měření: ") + kernel::SayError(error));
     }
 }
 

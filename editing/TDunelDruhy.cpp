@@ -2,6 +2,7 @@
 
 #include "editing/KindTable.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/NamedChild.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
@@ -177,7 +178,7 @@ void TDunelDruhy::Load()
     catch (const platform::Exception& error)
     {
         // The whole table is read before anything is replaced, so a bad table leaves the kinds loaded before.
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
         return;
     }
     SetActualDruh(nullptr);

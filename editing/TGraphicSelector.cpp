@@ -12,6 +12,7 @@
 #include "graphics/ExtentPrefetch.h"
 #include "graphics/GrowingBounds.h"
 #include "kernel/ClassMemo.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -459,7 +460,7 @@ void TFramePickSelector::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
         if (pickUp)
             kernel::Free(pickUp);
         if (self)
-            PostTextMsg(tm_Protocol, std::string(FailurePrefix()) + error.what());
+            PostTextMsg(tm_Protocol, std::string(FailurePrefix()) + kernel::SayError(error));
     }
 }
 

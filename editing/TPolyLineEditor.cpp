@@ -2,6 +2,7 @@
 
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -73,7 +74,7 @@ void TPolyLineEditor::on_tm_DragDrop(TMevraMessage*&, bool& handled)
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowError(std::string("Měření: ") + error.what());
+        platform::Notify().ShowError(std::string("Měření: ") + kernel::SayError(error));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/PropInfo.h"
 #include "platform/ComponentStream.h"
+#include "platform/ErrorKind.h"
 
 #include <new>
 #include <string>
@@ -84,8 +85,9 @@ void TCoordinate::Load(kernel::ComponentReader& reader, const std::vector<TEleme
     const std::uint64_t at = reader.Position();
     const std::int32_t cs = reader.ReadInteger();
     if (cs < 0 || cs > 255)
-        throw EBadStream("Range check error: the coordinate system " + std::to_string(cs) +
-                         " is outside 0..255 (at byte " + std::to_string(at) + ")");
+        throw platform::Named<EBadStream>(platform::ErrorKind::Damaged, {},
+                                          "Range check error: the coordinate system " + std::to_string(cs) +
+                                              " is outside 0..255 (at byte " + std::to_string(at) + ")");
     m_cs = static_cast<std::uint8_t>(cs);
 }
 

@@ -1,5 +1,6 @@
 #include "kernel/CaughtError.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TWorld.h"
 
@@ -15,7 +16,7 @@ std::string CaughtErrorText()
     }
     catch (const std::exception& error)
     {
-        return error.what();
+        return SayError(error);
     }
     catch (...)
     {

@@ -68,6 +68,10 @@ std::string ErrorKindSentence(platform::ErrorKind kind, const std::string& file)
     case ErrorKind::NotRegularFile:
         return (file.empty() ? std::string("Cesta") : "\"" + file + "\"") +
                " není obyčejný soubor (je to složka, roura nebo zařízení). Na jeho místo dejte soubor.";
+    case ErrorKind::NotAFolder:
+        return "Cesta" + Quoted(file) +
+               " vede přes soubor tam, kde má být složka. Soubor přesuňte nebo přejmenujte, nebo zvolte jinou "
+               "složku.";
     case ErrorKind::NotANumber:
         return FileSubject(file) + " obsahuje místo čísla jiný text. Opravte hodnotu a akci opakujte.";
     case ErrorKind::DiskFailure:
@@ -102,12 +106,17 @@ std::string SayErrorCode(const std::error_code& code, const std::string& file)
 
 std::string SayError(const std::exception& error)
 {
+    return SayError(error, std::string());
+}
+
+std::string SayError(const std::exception& error, const std::string& file)
+{
     try
     {
         const platform::NamedError named = platform::NameError(error);
-        std::string sentence = ErrorKindSentence(named.kind, named.file);
+        std::string sentence = ErrorKindSentence(named.kind, named.file.empty() ? file : named.file);
         if (sentence.empty())
-            return error.what();
+            return file.empty() ? std::string(error.what()) : file + ": " + error.what();
         ProtocolErrorDetail(error.what());
         return sentence;
     }

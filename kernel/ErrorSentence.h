@@ -16,6 +16,10 @@ namespace kernel {
  */
 std::string SayError(const std::exception& error);
 
+/// As SayError, for a reader that knows the file it read where the error names none (a stream's record cut short
+/// knows only its bytes): the sentence names `file`, and an unnamed error's text follows it.
+std::string SayError(const std::exception& error, const std::string& file);
+
 /// The sentence of a system error code met on `file` (std::filesystem's error_code out-parameters); its English
 /// message goes to the protocol as a named error's detail does.
 std::string SayErrorCode(const std::error_code& code, const std::string& file);

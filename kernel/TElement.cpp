@@ -2,6 +2,7 @@
 
 #include "kernel/CreationWatch.h"
 #include "kernel/ElementHandle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/HandlerFailures.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/NumberText.h"
@@ -254,7 +255,7 @@ void TElement::OwnersHandleMessage(TMevraMessage*& msg, bool& handled)
         }
         catch (const std::exception& error)
         {
-            kernel::ShowHandlerFailure(msg ? msg->GetMessage() : 0, error.what());
+            kernel::ShowHandlerFailure(msg ? msg->GetMessage() : 0, kernel::SayError(error));
         }
         if (handled)
             break;

@@ -2,6 +2,7 @@
 
 #include "kernel/ComponentRecords.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TAliases.h"
@@ -185,7 +186,7 @@ void TEntity::FreeElement(TElement* element)
     }
     catch (const std::exception& e)
     {
-        ShowBookkeepingFailure(std::string("TEntity.FreeElement\r\n") + e.what());
+        ShowBookkeepingFailure(std::string("TEntity.FreeElement\r\n") + kernel::SayError(e));
     }
 }
 
@@ -202,7 +203,7 @@ void TEntity::FreeElementIndex(int index)
     }
     catch (const std::exception& e)
     {
-        ShowBookkeepingFailure(std::string("TEntity.FreeElement\r\n") + e.what());
+        ShowBookkeepingFailure(std::string("TEntity.FreeElement\r\n") + kernel::SayError(e));
     }
 }
 
@@ -221,7 +222,7 @@ void TEntity::FreeAll()
         catch (const std::exception& e)
         {
             if (self)
-                ShowBookkeepingFailure(GetName() + " TEntity.FreeAll\r\n" + e.what());
+                ShowBookkeepingFailure(GetName() + " TEntity.FreeAll\r\n" + kernel::SayError(e));
         }
         if (!self)
             return;
@@ -256,7 +257,7 @@ void TEntity::FreeAll()
         }
         catch (const std::exception& e)
         {
-            ShowBookkeepingFailure(GetName() + " TEntity.FreeAll\r\n" + e.what());
+            ShowBookkeepingFailure(GetName() + " TEntity.FreeAll\r\n" + kernel::SayError(e));
         }
     }
 }
@@ -274,7 +275,7 @@ void TEntity::HardFreeAll()
         }
         catch (const std::exception& e)
         {
-            ShowBookkeepingFailure(std::string("TEntity.HardFreeAll\r\n") + e.what());
+            ShowBookkeepingFailure(std::string("TEntity.HardFreeAll\r\n") + kernel::SayError(e));
         }
         if (!self)
             return;

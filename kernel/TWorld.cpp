@@ -1,5 +1,6 @@
 #include "kernel/TWorld.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/MainThread.h"
 #include "kernel/MessageDispatch.h"
@@ -178,7 +179,7 @@ void TWorld::HandleWinMessage(const platform::PostedMessage& msg, bool& handled)
 
 void TWorld::HandleException(TElement*, const std::exception& exception)
 {
-    platform::Notify().ShowInformation(std::string("World Level Error :") + exception.what());
+    platform::Notify().ShowError(kernel::SayError(exception));
 }
 
 void TWorld::ReportError(const std::string& text)
@@ -314,7 +315,7 @@ void InstallWorldHandlers()
         if (World)
             World->HandleException(nullptr, exception);
         else
-            platform::Notify().ShowError(exception.what());
+            platform::Notify().ShowError(SayError(exception));
     });
 }
 

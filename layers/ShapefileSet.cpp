@@ -1,5 +1,6 @@
 #include "layers/ShapefileSet.h"
 
+#include "kernel/ErrorSentence.h"
 #include "platform/FileSetReplacement.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
@@ -326,7 +327,7 @@ std::vector<ShapefileSet::Recovered> ShapefileSet::FinishInterruptedIn(const std
         }
         catch (const std::exception& error)
         {
-            entry.error = error.what();
+            entry.error = kernel::SayError(error);
         }
         // A set another program's export is writing is that program's: left as it is, and said.
         if (entry.found != Interrupted::None || !entry.error.empty())

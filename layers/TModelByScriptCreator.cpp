@@ -4,6 +4,7 @@
 #include "dunel/TDunelBlokReader.h"
 #include "dunel/TFiltrDruhuObjektu.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/FileNameParts.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/PropInfo.h"
@@ -278,7 +279,7 @@ TGeometryElementCollection* TModelByScriptCreator::ReadShapeFileLayer(const std:
     }
     catch (const std::exception& error)
     {
-        RefuseFile(path, error.what());
+        RefuseFile(path, kernel::SayError(error));
         return nullptr;
     }
     TGeometryElementCollection* collection = nullptr;
@@ -317,7 +318,7 @@ TElement* TModelByScriptCreator::ReadTable(const std::string& path)
     }
     catch (const std::exception& error)
     {
-        RefuseFile(path, error.what());
+        RefuseFile(path, kernel::SayError(error));
         kernel::Free(table);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "dunel/DunelReadCondition.h"
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelElement.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/FileNameParts.h"
 #include "kernel/KernelSwitches.h"
 #include "kernel/MessagePump.h"
@@ -205,7 +206,7 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     }
     catch (const std::runtime_error& error)
     {
-        throw EShapeFileError("Přerušený export do " + fileName + " nelze dokončit: " + error.what());
+        throw EShapeFileError("Přerušený export do " + fileName + " nelze dokončit: " + kernel::SayError(error));
     }
     std::unique_ptr<lumaro::ShpReader> reader;
     try
@@ -214,7 +215,7 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     }
     catch (const EShapeFileError& error)
     {
-        throw EShapeFileError(std::string(error.what()) + ": " + fileName);
+        throw EShapeFileError(std::string(kernel::SayError(error)) + ": " + fileName);
     }
     if (!reader)
         throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
@@ -395,7 +396,7 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
         // What was read stays, but the layer is not the file's: the reading answers an error, and the message names
         // the file, the codec's text the record, and says how much of the layer there is.
         SetError(1);
-        platform::Notify().ShowError(std::string(error.what()) + ": " + m_fileName +
+        platform::Notify().ShowError(std::string(kernel::SayError(error)) + ": " + m_fileName +
                                      ". Vrstva je neúplná: načteno prvků " + std::to_string(added) +
                                      " ze záznamů před ním.");
     }
@@ -547,7 +548,8 @@ TGeometryElement* TShapeFileImport::ReadCurrent(std::optional<Kind> only)
     }
     catch (const EShapeFileError& error)
     {
-        ReportProtocol("Záznam " + std::to_string(recNo) + " souboru " + m_fileName + " vynechán: " + error.what());
+        ReportProtocol("Záznam " + std::to_string(recNo) + " souboru " + m_fileName +
+                       " vynechán: " + kernel::SayError(error));
         ++m_brokenShapes;
         return nullptr;
     }

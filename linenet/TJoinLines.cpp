@@ -1,5 +1,6 @@
 #include "linenet/TJoinLines.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/MessagePump.h"
 #include "linenet/AlreadyJoined.h"
@@ -176,7 +177,7 @@ void TJoinLines::DoIt()
         // The lines saved so far stay changed: the caller must not take the layer for joined.
         m_tree = nullptr;
         SetError(1);
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "linenet/TLinComparator.h"
 
+#include "kernel/ErrorSentence.h"
 #include "linenet/JoiningPasses.h"
 #include "linenet/TCreateLinesAbscEntity.h"
 #include "linenet/TLinesAbscEntity.h"
@@ -91,7 +92,8 @@ void TLinComparator::DoIt()
     {
         // Without a list the caller would pass the line by as if nothing near it changed.
         SetError(1);
-        m_failure = "Chyba při komparaci linie č." + line->GetPropertyStringByName("Cislo") + ": " + error.what();
+        m_failure =
+            "Chyba při komparaci linie č." + line->GetPropertyStringByName("Cislo") + ": " + kernel::SayError(error);
         AddToProtocol(m_failure);
     }
 }

@@ -1,6 +1,7 @@
 #include "linenet/TNodeConector.h"
 
 #include "graphics/TCoordinate.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "linenet/TNode.h"
 #include "platform/Exception.h"
@@ -81,7 +82,7 @@ void TNodeConector::Connect(TNode* node)
     }
     catch (const platform::Exception& e)
     {
-        NodeFailed(*this, e.what());
+        NodeFailed(*this, kernel::SayError(e));
     }
     catch (const std::exception&)
     {
@@ -178,7 +179,7 @@ bool TNodeConector::OKJoinLinesInPseudoNode(TNode* node)
     {
         // The lines are changed already and the node goes as after a join; the run answers the failure.
         NodeFailed(*this, "Chyba při spojování v pseudouzlu linie č." + l1->GetPropertyStringByName("Cislo") + ": " +
-                              e.what());
+                              kernel::SayError(e));
     }
     return true;
 }

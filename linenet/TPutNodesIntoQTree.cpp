@@ -1,6 +1,7 @@
 #include "linenet/TPutNodesIntoQTree.h"
 
 #include "kernel/ElementHandle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "linenet/TNode.h"
 #include "platform/Notifier.h"
@@ -205,7 +206,8 @@ void TPutNodesIntoQTree::Process(TElement* element)
     catch (const std::exception& error)
     {
         if (GetError() == 0)
-            platform::Notify().ShowError(std::string("Uzly sítě linií se nepodařilo vytvořit: ") + error.what());
+            platform::Notify().ShowError(std::string("Uzly sítě linií se nepodařilo vytvořit: ") +
+                                         kernel::SayError(error));
         SetError(1);
     }
 }

@@ -1,5 +1,6 @@
 #include "linenet/TQTreeTopLin.h"
 
+#include "kernel/ErrorSentence.h"
 #include "linenet/TTopLinAbscissa.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -103,7 +104,7 @@ void TCreateQTreeTopLin::DoIt()
     {
         // The tree holds only the lines filed before the failure: its user must not take it for whole.
         SetError(1);
-        platform::Notify().ShowError(std::string("Chyba při vytváření QTree pro linie: ") + error.what());
+        platform::Notify().ShowError(std::string("Chyba při vytváření QTree pro linie: ") + kernel::SayError(error));
     }
 }
 

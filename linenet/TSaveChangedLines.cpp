@@ -1,6 +1,7 @@
 #include "linenet/TSaveChangedLines.h"
 
 #include "graphics/PlaneGeometry.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/TMevraClasses.h"
 #include "linenet/TLinComparator.h"
 #include "linenet/TLinesAbscEntity.h"
@@ -244,7 +245,8 @@ void TSaveChangedLines::DoIt()
         const TTopLinAbscissa* absc = list->GetAbsc(0);
         const std::int32_t lineNo = absc ? absc->GetLineNo() : -1;
         SetError(1);
-        platform::Notify().ShowError("Chyba při ukládání linie č. " + std::to_string(lineNo) + " : " + error.what());
+        platform::Notify().ShowError("Chyba při ukládání linie č. " + std::to_string(lineNo) + " : " +
+                                     kernel::SayError(error));
     }
 }
 

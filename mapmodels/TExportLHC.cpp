@@ -3,6 +3,7 @@
 #include "dunel/TDunelElement.h"
 #include "dunel/TExportToDunel.h"
 #include "dunel/TMakeNodes.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
@@ -147,7 +148,7 @@ void TExportLHCBasic::TakeWriterError(const TTool& writer)
 void TExportLHCBasic::ReportFailure(const std::string& what, const std::exception& error)
 {
     SetError(1);
-    const std::string text = what + " do bloku " + m_blockName + " se nezdařil: " + error.what();
+    const std::string text = what + " do bloku " + m_blockName + " se nezdařil: " + kernel::SayError(error);
     PostTextMsg(tm_Protocol, text);
     platform::Notify().ShowError(text);
 }

@@ -2,6 +2,7 @@
 
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TOwnerEntity.h"
@@ -178,7 +179,7 @@ void TFindSingleNodesInQTree::Process(TElement* element)
         // The other leaves still give their nodes, but the list is not the whole answer: the tool says so.
         if (GetError() == 0)
             platform::Notify().ShowError(std::string("Hledání uzlů: uzly jednoho listu stromu nelze projít (") +
-                                         error.what() + "), seznam uzlů není úplný.");
+                                         kernel::SayError(error) + "), seznam uzlů není úplný.");
         SetError(kSingleNodesIncomplete);
     }
 }

@@ -1,12 +1,13 @@
 #include "persistence/DatabaseDataSets.h"
 
 #include "kernel/CzechCollation.h"
+#include "platform/ErrorKind.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/Table.h"
 #include "platform/db/TextTable.h"
-#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -197,10 +198,12 @@ std::unique_ptr<DataSet> OpenTextDataSet(const std::string& folder, const std::s
     std::error_code error;
     const auto size = std::filesystem::file_size(found, error);
     if (error || size > kMaxTextTableBytes || !platform::IsRegularFile(found))
-        throw platform::db::DbError("Cannot read the text table " + found);
+        throw platform::Named<platform::db::DbError>(platform::KindOfUnopenable(found, platform::ErrorKind::ReadFailed),
+                                                     found, "Cannot read the text table " + found);
     std::ifstream in(found, std::ios::binary);
     if (!in)
-        throw platform::db::DbError("Cannot open the text table " + found);
+        throw platform::Named<platform::db::DbError>(platform::KindOfUnopenable(found, platform::ErrorKind::ReadFailed),
+                                                     found, "Cannot open the text table " + found);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     platform::db::TextTable parsed = platform::db::ParseTextTable(bytes, found);
     std::vector<int> sizes = TextSizes(parsed.fieldNames.size(), parsed.rows);

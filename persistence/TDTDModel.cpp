@@ -4,6 +4,7 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TextFileLines.h"
+#include "platform/ErrorKind.h"
 #include "platform/FileSystem.h"
 
 #include <array>
@@ -248,7 +249,8 @@ void TDTDModel::SetDTDFileName(const std::string& fileName)
     }
     const std::string path = kernel::ResolveStoredPath(kernel::GetAbsolutePath(fileName));
     if (const std::error_code error = platform::WriteFileAtomically(path, bytes))
-        throw EFCreateError("Nelze vytvořit soubor " + path + " (" + error.message() + ")");
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             path, "Nelze vytvořit soubor " + path + " (" + error.message() + ")");
 }
 
 TDTDElements* TDTDModel::FindDTDElements() const

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "kernel/ComponentRecords.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/StreamErrors.h"
 #include "kernel/TEntity.h"
@@ -10,6 +11,7 @@
 #include "persistence/ObjectStreamFormat.h"
 #include "platform/BusyCursor.h"
 #include "platform/ComponentStream.h"
+#include "platform/ErrorKind.h"
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -96,7 +98,7 @@ std::vector<TElement*> TLoader::ReadElements()
     }
     catch (const platform::StreamError& error)
     {
-        throw EBadStream(fileName + ": " + error.what());
+        throw EBadStream(kernel::SayError(error, fileName));
     }
     kernel::ComponentRecordReader records(reader);
     std::exception_ptr refused;
@@ -128,7 +130,8 @@ std::vector<TElement*> TLoader::ReadElements()
     {
         if (refused)
             std::rethrow_exception(refused); // the records' reader frees what it holds
-        platform::Notify().ShowError("Chyba při čtení elementu: " + records.LastClassName() + "\r\n" + error.what());
+        platform::Notify().ShowError("Chyba při čtení elementu: " + records.LastClassName() + "\r\n" +
+                                     kernel::SayError(error, fileName));
         return {};
     }
     return records.Release();
@@ -168,7 +171,8 @@ void TSaver::DoIt()
     writer.WriteListEnd();
     const std::string path = kernel::ResolveStoredPath(StoreName() ? GetName() : std::string());
     if (const std::error_code error = platform::WriteFileAtomically(path, out.view()))
-        throw EFCreateError("Nelze vytvořit soubor " + path + " (" + error.message() + ")");
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             path, "Nelze vytvořit soubor " + path + " (" + error.message() + ")");
 }
 
 bool TSaver::QProcessAfter(TElement*)

@@ -2,6 +2,7 @@
 
 #include "kernel/ComponentRecords.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropertyRefusals.h"
@@ -363,7 +364,7 @@ void TMevraLoader::BeginElement(std::int32_t classNumber)
         }
         catch (const std::exception& error)
         {
-            PostTextMsg(tm_Protocol, "Loader Error: " + entry->GetName() + " " + error.what());
+            PostTextMsg(tm_Protocol, "Loader Error: " + entry->GetName() + " " + kernel::SayError(error));
         }
     }
     else

@@ -1,5 +1,6 @@
 #include "persistence/TMevraXMLLoader.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropertyRefusals.h"
@@ -54,7 +55,7 @@ TElement* CreateForTag(const std::string& name, std::string& failure)
     }
     catch (const std::exception& error)
     {
-        failure = error.what();
+        failure = kernel::SayError(error);
     }
     if (element)
         return element;
@@ -389,7 +390,7 @@ void TMevraXMLLoader::ReadRecords()
     {
         SetError(xml_Malformed);
         kernel::ScopedModelLoadPause pause;
-        platform::Notify().ShowInformation(error.what());
+        platform::Notify().ShowInformation(kernel::SayError(error));
     }
     if (refusals.Count() == 0)
         return;

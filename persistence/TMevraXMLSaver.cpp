@@ -1,5 +1,6 @@
 #include "persistence/TMevraXMLSaver.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
 #include "kernel/TextFileLines.h"
@@ -81,7 +82,7 @@ void TMevraXMLSaver::DoIt()
     {
         SetError(mxml_SaveFailed);
         platform::Notify().ShowError("CHYBA při ukládání do \"" + GetFileName() + "\"\r\n" +
-                                     std::to_string(m_failedAt) + "\r\n" + error.what());
+                                     std::to_string(m_failedAt) + "\r\n" + kernel::SayError(error));
     }
     m_output.reset(); // after a failure the file that was there stays
 }
@@ -192,8 +193,8 @@ void TMevraXMLSaver::WritePropertyValues()
             // file that was there stays.
             if (m_failedAt < 0)
                 m_failedAt = element->GetID();
-            throw platform::Exception(std::string("Vlastnost ") + info.name + " prvku " + std::to_string(element->GetID()) +
-                                      " nelze přečíst: " + error.what());
+            throw platform::Exception(std::string("Vlastnost ") + info.name + " prvku " +
+                                      std::to_string(element->GetID()) + " nelze přečíst: " + kernel::SayError(error));
         }
     }
     WriteLine(Indent() + (element->Is<TEntity>() ? ">" : "/>"));

@@ -7,6 +7,7 @@
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
 #include "persistence/TLoader.h"
+#include "platform/ErrorKind.h"
 #include "platform/FileSystem.h"
 #include "platform/StreamError.h"
 #include "platform/TextCodec.h"
@@ -98,7 +99,7 @@ void TStreamLoader::DoIt()
     {
         const auto size = static_cast<std::uint64_t>(m_size);
         Close();
-        throw EBrokenStream(fileName, error, size);
+        throw platform::Named<EBrokenStream>(platform::ErrorKind::Damaged, fileName, fileName, error, size);
     }
     catch (...)
     {

@@ -4,6 +4,7 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
+#include "platform/ErrorKind.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -80,7 +81,8 @@ void TStreamSaver::DoIt()
         if (!m_file)
             OpenFile();
         if (const std::error_code error = m_file->Commit())
-            throw CreateError(error);
+            throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                                 m_path, CreateError(error));
     }
     catch (...)
     {
@@ -115,7 +117,8 @@ void TStreamSaver::OpenFile()
     m_path = kernel::ResolveStoredPath(GetFileName());
     auto file = std::make_unique<platform::AtomicFile>();
     if (const std::error_code error = file->Open(m_path))
-        throw CreateError(error);
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             m_path, CreateError(error));
     m_file = std::move(file);
 }
 
@@ -163,7 +166,8 @@ void TStreamSaver::WriteOut(const std::string& bytes)
     if (!m_file)
         OpenFile();
     if (const std::error_code error = m_file->Write(bytes))
-        throw CreateError(error);
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             m_path, CreateError(error));
 }
 
 void TStreamSaver::FlushWhenFull()

@@ -1,5 +1,6 @@
 #include "persistence/TXMLLoader.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraMessage.h"
@@ -9,8 +10,8 @@
 #include "persistence/XmlParser.h"
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
-#include "platform/Services.h"
 #include "platform/RegularFile.h"
+#include "platform/Services.h"
 
 #include <algorithm>
 #include <limits>
@@ -219,7 +220,7 @@ void TXMLLoader::DoIt()
     catch (const persistence::XmlSyntaxError& error)
     {
         SetError(xml_Malformed);
-        platform::Notify().ShowInformation(error.what());
+        platform::Notify().ShowInformation(kernel::SayError(error));
     }
 }
 

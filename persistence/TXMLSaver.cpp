@@ -1,5 +1,6 @@
 #include "persistence/TXMLSaver.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/NamedChild.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
@@ -370,7 +371,8 @@ void TXMLSave::DoIt()
         // A tree that would give a file no reader takes: the file that was there stays.
         m_path.clear();
         SetError(xml_NotWritten);
-        platform::Notify().ShowInformation(std::string("xml input is not valid XML element!\r\n") + fault.what());
+        platform::Notify().ShowInformation(std::string("xml input is not valid XML element!\r\n") +
+                                           kernel::SayError(fault));
     }
 }
 

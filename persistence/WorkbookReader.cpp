@@ -1,4 +1,5 @@
 // Reading an .xlsx file: the zip container through minizip, its XML parts through XmlParser.
+#include "kernel/ErrorSentence.h"
 #include "persistence/Workbook.h"
 
 #include "persistence/XmlParser.h"
@@ -175,7 +176,7 @@ void Parse(const std::string& bytes, const std::string& part, PartHandler& handl
     }
     catch (const XmlSyntaxError& error)
     {
-        throw WorkbookError(part + ": " + error.what());
+        throw WorkbookError(part + ": " + kernel::SayError(error));
     }
 }
 

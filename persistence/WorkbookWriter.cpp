@@ -1,5 +1,6 @@
 // Writing a workbook as an .xlsx file through libxlsxwriter.
 #include "persistence/Workbook.h"
+#include "platform/ErrorKind.h"
 
 #include "platform/AtomicFile.h"
 
@@ -181,7 +182,8 @@ void WriteWorkbook(const Workbook& workbook, const std::string& path)
             WriteSheet(book, workbook.sheets[i], i == workbook.activeSheet);
         Check(book.Close(), path);
         if (const std::error_code error = platform::CommitTemporary(scratch, path))
-            throw WorkbookError(path + ": " + error.message());
+            throw platform::Named<WorkbookError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                                 path, path + ": " + error.message());
     }
     catch (...)
     {

@@ -1,6 +1,7 @@
 #include "persistence/XmlOutput.h"
 
 #include "kernel/TextFileLines.h"
+#include "platform/ErrorKind.h"
 
 namespace persistence {
 
@@ -14,7 +15,9 @@ XmlOutput::XmlOutput(const std::string& path, std::string fileName, platform::Co
     : m_fileName(std::move(fileName)), m_codePage(codePage)
 {
     if (const std::error_code error = m_file.Open(path))
-        throw EFCreateError("Nelze vytvořit soubor " + m_fileName + " (" + error.message() + ")");
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             m_fileName,
+                                             "Nelze vytvořit soubor " + m_fileName + " (" + error.message() + ")");
     m_buffer.reserve(kBlockSize + 1024);
 }
 
@@ -52,7 +55,9 @@ void XmlOutput::Drain()
     if (m_buffer.empty())
         return;
     if (const std::error_code error = m_file.Write(m_buffer))
-        throw EFCreateError("Nelze zapisovat do souboru " + m_fileName + " (" + error.message() + ")");
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             m_fileName,
+                                             "Nelze zapisovat do souboru " + m_fileName + " (" + error.message() + ")");
     m_written += m_buffer.size();
     m_buffer.clear();
 }
@@ -61,7 +66,9 @@ void XmlOutput::Commit()
 {
     Drain();
     if (const std::error_code error = m_file.Commit())
-        throw EFCreateError("Nelze zapisovat do souboru " + m_fileName + " (" + error.message() + ")");
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             m_fileName,
+                                             "Nelze zapisovat do souboru " + m_fileName + " (" + error.message() + ")");
 }
 
 } // namespace persistence

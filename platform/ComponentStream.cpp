@@ -1,5 +1,6 @@
 #include "platform/ComponentStream.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/StreamError.h"
 #include "platform/Text.h"
 
@@ -467,7 +468,12 @@ ComponentReader::ComponentReader(std::string_view bytes, CodePage textCodePage)
 
 void ComponentReader::Fail(const std::string& reason) const
 {
-    throw StreamError(reason, m_valueStart);
+    // The stream knows no file; the reader that opened it names it where the error is said.
+    throw Named<StreamError>(reason.find("nexpected end") != std::string::npos ||
+                                     reason.find("stream ends") != std::string::npos
+                                 ? ErrorKind::Truncated
+                                 : ErrorKind::Damaged,
+                             std::string(), reason, m_valueStart);
 }
 
 void ComponentReader::FailExpected(const char* expected, ValueType found) const

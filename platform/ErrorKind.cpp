@@ -34,6 +34,8 @@ const char* ErrorKindName(ErrorKind kind)
         return "LinkLoop";
     case ErrorKind::NotRegularFile:
         return "NotRegularFile";
+    case ErrorKind::NotAFolder:
+        return "NotAFolder";
     case ErrorKind::NotANumber:
         return "NotANumber";
     case ErrorKind::DiskFailure:
@@ -57,8 +59,9 @@ ErrorKind KindOfErrno(int errorNumber, ErrorKind otherwise)
     switch (errorNumber)
     {
     case ENOENT:
-    case ENOTDIR:
         return ErrorKind::NotFound;
+    case ENOTDIR:
+        return ErrorKind::NotAFolder;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:

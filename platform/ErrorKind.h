@@ -24,6 +24,7 @@ enum class ErrorKind
     NoPermission,   ///< the user may not read or write it, or the disk is read-only
     LinkLoop,       ///< the path runs through symbolic links in a circle
     NotRegularFile, ///< a folder, FIFO, socket or device stands where a file is expected
+    NotAFolder,     ///< a file stands where the path needs a folder
     NotANumber,     ///< a value that should be a number is none
     DiskFailure,    ///< the device failed to read or write
     OutOfMemory,

@@ -1,5 +1,6 @@
 #include "processing/AreaLayerConstruction.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TMevraMessage.h"
@@ -321,7 +322,7 @@ void TIntegrateAreaLayers::DoIt()
             output->FreeElementIndex(output->GetLastIndex());
         EndProgress();
         SetError(kAreasNotBuilt);
-        platform::Notify().ShowError(m_comment + ": linie vrstev nelze přečíst (" + error.what() +
+        platform::Notify().ShowError(m_comment + ": linie vrstev nelze přečíst (" + kernel::SayError(error) +
                                      "), sloučené plochy nevznikly.");
     }
 }

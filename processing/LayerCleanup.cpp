@@ -1,6 +1,7 @@
 #include "processing/LayerCleanup.h"
 
 #include "dunel/TDunelElement.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "platform/Notifier.h"
@@ -147,7 +148,7 @@ void TClearNoValidLines::DoIt()
         SetResult(std::to_string(m_removed));
         EndProgress();
         platform::Notify().ShowError("Chybné linie vrstvy se nepodařilo odstranit všechny (odstraněno " +
-                                     std::to_string(m_removed) + "): " + error.what());
+                                     std::to_string(m_removed) + "): " + kernel::SayError(error));
         return;
     }
     SetResult(std::to_string(m_removed));

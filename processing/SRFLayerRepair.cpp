@@ -1,5 +1,6 @@
 #include "processing/SRFLayerRepair.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/AreasFromLines.h"
@@ -212,8 +213,8 @@ void TRepairSRF::DoIt()
             kernel::Free(copy);
         EndProgress();
         SetError(1);
-        platform::Notify().ShowError("Oprava šraf vrstvy " + layer->GetName() + " neproběhla: " + error.what() +
-                                     ". Vrstva zůstává, jak byla.");
+        platform::Notify().ShowError("Oprava šraf vrstvy " + layer->GetName() +
+                                     " neproběhla: " + kernel::SayError(error) + ". Vrstva zůstává, jak byla.");
         return;
     }
     for (int n = layer->GetLastIndex(); n >= 0; --n)

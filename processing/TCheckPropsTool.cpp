@@ -1,5 +1,6 @@
 #include "processing/TCheckPropsTool.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "outside/zarvo/TCondCreator.h"
 #include "platform/Notifier.h"
@@ -109,7 +110,7 @@ bool TCheckPropsTool::Test()
         }
         catch (const std::exception& fault)
         {
-            return ConditionBroken(fault.what());
+            return ConditionBroken(kernel::SayError(fault));
         }
     SetError(1);
     if (!fulfilled)

@@ -2,6 +2,7 @@
 
 #include "kernel/PathHelpers.h"
 #include "platform/AtomicFile.h"
+#include "platform/ErrorKind.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 
@@ -27,7 +28,8 @@ std::string MadeFolder(const std::string& folder)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error && !std::filesystem::is_directory(folder))
-        throw EFCreateError("Nelze vytvořit složku " + folder + ": " + error.message());
+        throw platform::Named<EFCreateError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                             folder, "Nelze vytvořit složku " + folder + ": " + error.message());
     return folder;
 }
 

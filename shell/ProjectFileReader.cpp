@@ -1,5 +1,6 @@
 #include "shell/ProjectFileReader.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"
@@ -67,9 +68,11 @@ kernel::ElementPtr<TMevraLHCProject> ReadProjectFile(const std::string& file)
     }
     catch (const EBrokenStream& broken)
     {
-        // A file cut short (a full disk, a copy broken off) is said to be damaged, with how far it could be read.
+        // A file cut short (a full disk, a copy broken off) is said to be damaged, with how far it could be read; the
+        // codec's own reason is for the protocol.
+        kernel::ProtocolErrorDetail(kernel::SayError(broken));
         throw EBadStream("Projektový soubor " + file + " je poškozený: přečteno " + std::to_string(broken.Position()) +
-                         " z " + std::to_string(broken.Size()) + " bajtů (" + broken.Reason() + ").");
+                         " z " + std::to_string(broken.Size()) + " bajtů.");
     }
     kernel::ElementPtr<TElement> loaded(loader->GetOutput());
     auto* project = dynamic_cast<TMevraLHCProject*>(loaded.get());

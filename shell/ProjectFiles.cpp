@@ -1,6 +1,7 @@
 #include "shell/ProjectFiles.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ErrorKind.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 
@@ -29,7 +30,9 @@ void Rename(const std::string& from, const std::string& to)
     std::error_code error;
     fs::rename(from, to, error);
     if (error)
-        throw platform::Exception("Nelze přejmenovat soubor " + from + " na " + to + ": " + error.message());
+        throw platform::Named<platform::Exception>(
+            platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), from,
+            "Nelze přejmenovat soubor " + from + " na " + to + ": " + error.message());
 }
 
 void Remove(const std::string& path)
@@ -37,7 +40,9 @@ void Remove(const std::string& path)
     std::error_code error;
     fs::remove(path, error);
     if (error)
-        throw platform::Exception("Nelze smazat soubor " + path + ": " + error.message());
+        throw platform::Named<platform::Exception>(
+            platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), path,
+            "Nelze smazat soubor " + path + ": " + error.message());
 }
 
 } // namespace
@@ -212,9 +217,11 @@ void CopyWholeTo(const std::string& file, const std::string& backup)
         error = platform::CommitTemporary(draft, backup);
     if (error)
     {
-        const std::string reason = error.message();
+        const std::error_code reason = error;
         fs::remove(draft, error);
-        throw platform::Exception("Nelze zkopírovat soubor " + file + " do " + backup + ": " + reason);
+        throw platform::Named<platform::Exception>(
+            platform::KindOfErrno(reason.value(), platform::ErrorKind::WriteFailed), backup,
+            "Nelze zkopírovat soubor " + file + " do " + backup + ": " + reason.message());
     }
 }
 

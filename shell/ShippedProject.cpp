@@ -1,5 +1,6 @@
 #include "shell/ShippedProject.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/ShippedCopies.h"
 #include "platform/Notifier.h"
@@ -20,11 +21,13 @@ void Say(const std::string& text)
     platform::Notify().ShowInformation(text);
 }
 
-void CannotCopy(const fs::path& from, const fs::path& to, const std::error_code& reason)
+/// The copy cannot be made or used: the reason met at `where` (the copy, or a file in it) is said by its kind, so
+/// a loop of links or a missing right is not taken for a full disk.
+void CannotCopy(const fs::path& from, const fs::path& to, const std::error_code& reason, const fs::path& where = {})
 {
-    Say("Projekt \"" + from.string() + "\" z kořene programu nelze zkopírovat do \"" + to.string() + "\": " +
-        reason.message() + ". Kořen programu se nemění, proto se projekt neotevře. Uvolněte místo na disku nebo " +
-        "povolte zápis do složky \"" + kernel::DataDirStr() + "\" a otevřete projekt znovu.");
+    Say("Projekt \"" + from.string() + "\" z kořene programu nelze zkopírovat do \"" + to.string() + "\". " +
+        kernel::SayErrorCode(reason, (where.empty() ? to : where).string()) +
+        " Kořen programu se nemění, proto se projekt neotevře. Program pokračuje bez projektu.");
 }
 
 /// A copy folder made before copies carried their mark: whole when it holds every file of the shipped folder, none
@@ -58,7 +61,15 @@ void MarkAsWhole(const fs::path& shipped, const fs::path& copy)
 bool WholeCopy(const fs::path& shipped, const fs::path& copy)
 {
     std::error_code error;
-    if (fs::is_directory(copy, error))
+    const bool folder = fs::is_directory(copy, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+    {
+        // The copy's name is there but cannot be reached (a loop of links, no right to look): making a copy in its
+        // place would fail on the same, and say another cause.
+        CannotCopy(shipped, copy, error);
+        return false;
+    }
+    if (folder)
     {
         if (kernel::CopyMarkOf(copy))
             return true;
@@ -70,8 +81,9 @@ bool WholeCopy(const fs::path& shipped, const fs::path& copy)
         const fs::path aside = kernel::SetCopyAside(copy, error);
         if (error)
         {
-            Say("Kopie projektu \"" + copy.string() + "\" není úplná a nelze ji uschovat: " + error.message() +
-                ". Přejmenujte ji nebo ji smažte a otevřete projekt znovu.");
+            Say("Kopie projektu \"" + copy.string() + "\" není úplná a nelze ji uschovat. " +
+                kernel::SayErrorCode(error, copy.string()) +
+                " Pak ji přejmenujte nebo smažte a otevřete projekt znovu.");
             return false;
         }
         if (const std::error_code failed = kernel::CopyFolderWhole(shipped, copy))
@@ -154,7 +166,9 @@ std::string UserCopyOfShippedProject(const std::string& projectFile)
         return {};
     if (!fs::exists(copy, error))
     {
-        CannotCopy(file, copy, std::make_error_code(std::errc::no_such_file_or_directory));
+        // The user's project file in the copy may be a link that leads nowhere, or round in a loop: that is the
+        // cause, not a missing file.
+        CannotCopy(file, copy, error ? error : std::make_error_code(std::errc::no_such_file_or_directory), copy);
         return {};
     }
     return copy.string();

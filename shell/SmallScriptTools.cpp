@@ -1,6 +1,7 @@
 #include "shell/SmallScriptTools.h"
 
 #include "kernel/CaughtError.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -213,7 +214,7 @@ void T_IniFile::SetSectionElement(TEntity* entity)
     }
     catch (const platform::IniFileError& error)
     {
-        throw platform::IniFileError("Sekci " + m_section + " nelze zapsat: " + error.what());
+        throw platform::IniFileError("Sekci " + m_section + " nelze zapsat: " + kernel::SayError(error));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/NumberText.h"
 #include "kernel/RomanNumeral.h"
@@ -263,7 +264,7 @@ void TForm1::TextXlsClick()
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/TMainTool.h"
 
 #include "kernel/EndQuery.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
@@ -375,7 +376,7 @@ void TMainTool::on_tm_QuitTask(TMevraMessage*&, bool&)
     catch (const std::exception& failure)
     {
         // Options that cannot be saved must not keep the user from quitting.
-        platform::Notify().ShowError(failure.what());
+        platform::Notify().ShowError(kernel::SayError(failure));
     }
     const SaveCheck check = CheckProjectForSave();
     if (check.cancelled)

@@ -1,6 +1,7 @@
 // The project life cycle of the main tool: new, open, save, save as, archive, the check before switching, the
 // model structure of each project, the data version, the data file's backups and the lock file.
 
+#include "kernel/ErrorSentence.h"
 #include "shell/TMainTool.h"
 
 #include "device/TProjectionInfoModel.h"
@@ -403,7 +404,7 @@ kernel::ElementPtr<TMevraLHCProject> TMainTool::ReadProjectOrOffer(const std::st
     }
     catch (const std::exception& failure)
     {
-        why = failure.what();
+        why = kernel::SayError(failure);
     }
     // The reader's texts name the file already; the message names it once.
     std::string cannot;
@@ -427,8 +428,9 @@ kernel::ElementPtr<TMevraLHCProject> TMainTool::ReadProjectOrOffer(const std::st
         }
         catch (const std::exception& failure)
         {
-            PostTextMsg(tm_Protocol, "Záložní soubor " + backup + " nelze přečíst: " + failure.what());
-            platform::Notify().ShowError("Ani záložní soubor " + backup + " nelze přečíst: " + failure.what());
+            PostTextMsg(tm_Protocol, "Záložní soubor " + backup + " nelze přečíst: " + kernel::SayError(failure));
+            platform::Notify().ShowError("Ani záložní soubor " + backup +
+                                         " nelze přečíst: " + kernel::SayError(failure));
         }
     }
     // The project file holds only the project's name, notes and folders: an empty project of the file's name
@@ -783,7 +785,7 @@ std::string TMainTool::SayFailure(const std::function<void()>& save)
     }
     catch (const std::exception& error)
     {
-        failure = "Projekt " + name + " nebyl uložen: " + error.what();
+        failure = "Projekt " + name + " nebyl uložen: " + kernel::SayError(error);
     }
     catch (...)
     {
@@ -877,7 +879,7 @@ void TMainTool::SaveProjectFile()
     }
     catch (const std::exception& failure)
     {
-        PostTextMsg(tm_Protocol, "Záložní soubor projektu " + backup + " nebyl zapsán: " + failure.what());
+        PostTextMsg(tm_Protocol, "Záložní soubor projektu " + backup + " nebyl zapsán: " + kernel::SayError(failure));
     }
 }
 
@@ -968,7 +970,7 @@ void TMainTool::FinishInterruptedSave()
     catch (const std::exception& failure)
     {
         platform::Notify().ShowError("Poslední uložení dat projektu " + name +
-                                     " nebylo dokončeno a nyní ho dokončit nelze: " + failure.what() +
+                                     " nebylo dokončeno a nyní ho dokončit nelze: " + kernel::SayError(failure) +
                                      ". Otevírají se data posledního dokončeného uložení; nová data zůstávají v "
                                      "souboru " +
                                      fresh + ".");
@@ -1002,7 +1004,7 @@ void TMainTool::RecoverDataFromBackup(const std::string& file)
         }
         catch (const std::exception& failure)
         {
-            PostTextMsg(tm_Protocol, "Záložní soubor " + backup + " nelze přečíst: " + failure.what());
+            PostTextMsg(tm_Protocol, "Záložní soubor " + backup + " nelze přečíst: " + kernel::SayError(failure));
         }
         if (!loaded)
         {
@@ -1192,7 +1194,7 @@ void TMainTool::LockProject()
     }
     catch (const std::exception& failure)
     {
-        platform::Notify().ShowError(failure.what());
+        platform::Notify().ShowError(kernel::SayError(failure));
         return;
     }
     switch (outcome)

@@ -1,6 +1,7 @@
 #include "shell/TOldMainTool.h"
 
 #include "graphics/TWCSWorld.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
@@ -186,7 +187,7 @@ void TOldMainTool::LoadOptions()
     }
     catch (const std::exception& failure)
     {
-        platform::Notify().ShowError(failure.what());
+        platform::Notify().ShowError(kernel::SayError(failure));
     }
 }
 

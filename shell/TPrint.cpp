@@ -3,6 +3,7 @@
 #include "device/TPageProjection.h"
 #include "device/TPrintDevice.h"
 #include "device/TPrinter.h"
+#include "kernel/ErrorSentence.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
 #include "mapdoc/output/PrintDialogText.h"
@@ -98,7 +99,7 @@ void TPrint::DoIt()
     catch (const std::exception& error)
     {
         session.Finish();
-        Fail(kPrintFailed, std::string("Problémy s přípravou tisku: ") + error.what());
+        Fail(kPrintFailed, std::string("Problémy s přípravou tisku: ") + kernel::SayError(error));
         return;
     }
     std::int32_t undrawn = 0;
@@ -112,7 +113,7 @@ void TPrint::DoIt()
         if (printer->GetPrinting())
             printer->Abort();
         // The job is aborted, so nothing or only part of it was printed: the print answers an error.
-        Fail(kPrintFailed, std::string("Problémy s tiskem: ") + error.what());
+        Fail(kPrintFailed, std::string("Problémy s tiskem: ") + kernel::SayError(error));
     }
     bool printed = printer->GetPrinting();
     // Ending the job writes the file: a disk that cannot take it is the print's failure, said like any other, so
@@ -128,7 +129,7 @@ void TPrint::DoIt()
     {
         printed = false;
         if (GetError() == 0)
-            Fail(kPrintFailed, std::string("Tisk se nepodařil: ") + error.what());
+            Fail(kPrintFailed, "Tisk se nepodařil: " + kernel::SayError(error));
     }
     // The sheet went out without what could not be drawn (the drawing only beeped then): it is kept, as the rest of
     // it is right, but it must not pass for a whole print.

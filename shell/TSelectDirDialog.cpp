@@ -1,10 +1,11 @@
 #include "shell/TSelectDirDialog.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
-#include "shell/TOldMainTool.h"
 #include "kernel/TLogicalDriveElement.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "shell/TOldMainTool.h"
 #include "shell/WindowPlacement.h"
 
 #include <QApplication>
@@ -290,7 +291,7 @@ void TSelectDirDialog::DoIt()
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowError(std::string(error.what()) + ": " + m_directory);
+        platform::Notify().ShowError(std::string(kernel::SayError(error)) + ": " + m_directory);
         QApplication::restoreOverrideCursor();
         m_directory.clear();
     }

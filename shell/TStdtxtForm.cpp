@@ -4,6 +4,7 @@
 #include "kernel/TextFileLines.h"
 #include "outside/interpret/TInterpret.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorKind.h"
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/RegularFile.h"
@@ -64,7 +65,9 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     // Through a temporary file: a save that fails or is killed keeps the old text.
     if (const std::error_code error = platform::WriteFileAtomically(path, bytes))
-        throw platform::Exception("Nelze vytvořit soubor " + path + ": " + error.message());
+        throw platform::Named<platform::Exception>(
+            platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), path,
+            "Nelze vytvořit soubor " + path + ": " + error.message());
 }
 
 bool EndsWithTxt(const std::string& path)

@@ -5,6 +5,7 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/PropInfo.h"
 #include "kernel/StreamErrors.h"
+#include "platform/ErrorKind.h"
 
 #include <cmath>
 #include <string>
@@ -215,8 +216,9 @@ void TAreaElement::Load(kernel::ComponentReader& reader, const std::vector<TElem
     const std::uint64_t at = reader.Position();
     const std::int32_t index = reader.ReadInteger();
     if (index < 0 || index > 255)
-        throw EBadStream("Range check error: the fixed area index " + std::to_string(index) +
-                         " is outside 0..255 (at byte " + std::to_string(at) + ")");
+        throw platform::Named<EBadStream>(platform::ErrorKind::Damaged, {},
+                                          "Range check error: the fixed area index " + std::to_string(index) +
+                                              " is outside 0..255 (at byte " + std::to_string(at) + ")");
     m_fixedAreaIndex = static_cast<std::uint8_t>(index);
 }
 
@@ -335,8 +337,9 @@ void THolesEntity::Load(kernel::ComponentReader& reader, const std::vector<TElem
         return;
     area->SetHoles(this);
     if (area->GetHoles() != this)
-        throw EBadStream("The holes of a " + area->ClassName() + " hold the area itself (at byte " +
-                         std::to_string(reader.Position()) + ")");
+        throw platform::Named<EBadStream>(platform::ErrorKind::Damaged, {},
+                                          "The holes of a " + area->ClassName() + " hold the area itself (at byte " +
+                                              std::to_string(reader.Position()) + ")");
 }
 
 void THolesEntity::Save(kernel::ComponentWriter& writer)

@@ -1,6 +1,7 @@
 #include "space/TDatasetElement.h"
 
 #include "kernel/KernelSwitches.h"
+#include "platform/ErrorKind.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
@@ -20,7 +21,8 @@ TDatasetElement::TDatasetElement() = default;
 platform::db::Table& TDatasetElement::RequireTable() const
 {
     if (!m_table)
-        throw platform::db::DbError("Dataset element has no table");
+        throw platform::Named<platform::db::DbError>(platform::ErrorKind::ProgramFault, {},
+                                                     "Dataset element has no table");
     return *m_table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "graphics/AnalyticGeometry.h"
 #include "graphics/TRectangle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/Exception.h"
@@ -196,7 +197,7 @@ void FreeOrDetachLastChild(TQTree& owner, TSuperList& list)
     }
     catch (const std::exception& e)
     {
-        platform::Notify().ShowInformation(owner.GetName() + " TEntity.FreeAll\r\n" + e.what());
+        platform::Notify().ShowInformation(owner.GetName() + " TEntity.FreeAll\r\n" + kernel::SayError(e));
     }
 }
 

@@ -34,9 +34,10 @@ TEST(FullDiskSave, TheProgramSaysTheSaveFailedAndAtQuitOffersToQuitWithoutSaving
     const std::vector<std::string> questions = run.ErrorLines("Otázka:");
     ASSERT_EQ(questions.size(), 2u) << run.errors;
     EXPECT_EQ(questions[0], "Otázka: Projekt Demo změněn - přejete si ho uložit ? [Ano/Ne/Storno]");
-    EXPECT_EQ(questions[1].rfind("Otázka: Projekt Demo nebyl uložen: Nelze vytvořit soubor ", 0), 0u) << questions[1];
-    EXPECT_NE(questions[1].find("/Demo.MEN ("), std::string::npos) << "the system's reason follows the file";
-    EXPECT_TRUE(questions[1].ends_with("). Ukončit aplikaci bez uložení? [Ano/Ne]")) << questions[1];
+    EXPECT_EQ(questions[1].rfind("Otázka: Projekt Demo nebyl uložen: Soubor \"", 0), 0u) << questions[1];
+    EXPECT_NE(questions[1].find("/Demo.MEN\" nelze zapsat: na disku není volné místo."), std::string::npos)
+        << "the file and the reason, in Czech: " << questions[1];
+    EXPECT_TRUE(questions[1].ends_with(" akci opakujte. Ukončit aplikaci bez uložení? [Ano/Ne]")) << questions[1];
     for (const char* name : {"Demo.mev", "Demo.mpr"})
         EXPECT_EQ(testsupport::ReadBytes(copy + "/" + name),
                   testsupport::ReadBytes(run.root + "/Projekty/Demo/" + name))

@@ -2,6 +2,7 @@
 
 #include "testsupport/TempFolder.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -90,9 +91,11 @@ public:
 class StartedProgram
 {
 public:
+    /// `wrapper`, when given, is a command the program is started through (its arguments, then the program and
+    /// its own), as a test starts it in a namespace of its own.
     StartedProgram(const InstalledProgram& installed, const std::string& home, const QStringList& arguments,
-                   const std::string& input)
-        : StartedProgram(installed.program + "/quorda", home, arguments, input, {})
+                   const std::string& input, const QStringList& wrapper = {})
+        : StartedProgram(installed.program + "/quorda", home, arguments, input, wrapper)
     {
     }
 
@@ -142,7 +145,7 @@ public:
             m_process.kill();
             m_process.waitForFinished();
         }
-        errors = m_process.readAllStandardError().toStdString();
+        errors = m_seen + m_process.readAllStandardError().toStdString();
         output = m_process.readAllStandardOutput().toStdString();
         if (!ended || m_process.exitStatus() != QProcess::NormalExit)
             return -2;
@@ -154,12 +157,41 @@ public:
         return InstalledProgram::LinesStartingWith(errors, prefix);
     }
 
+    /// Waits until standard error holds a whole line that starts with `prefix`, for a run that then waits for its
+    /// user; false when the run ended or `limitMs` passed first. What was read stays for Finish.
+    bool WaitForErrorLine(const std::string& prefix, int limitMs)
+    {
+        if (!m_started)
+            return false;
+        // waitForReadyRead wakes only for the current read channel; on standard output it would sleep through the
+        // line on standard error until the limit.
+        m_process.setReadChannel(QProcess::StandardError);
+        QElapsedTimer timer;
+        timer.start();
+        for (;;)
+        {
+            const bool ended = m_process.state() == QProcess::NotRunning;
+            m_seen += m_process.readAllStandardError().toStdString();
+            const std::size_t end = m_seen.rfind('\n');
+            if (end != std::string::npos && !InstalledProgram::LinesStartingWith(m_seen.substr(0, end), prefix).empty())
+                return true;
+            const qint64 left = limitMs - timer.elapsed();
+            if (ended || left <= 0)
+                return false;
+            m_process.waitForReadyRead(static_cast<int>(left));
+        }
+    }
+
+    /// Ends a run that waits for its user (a window's close, as the desktop asks it).
+    void Stop() { m_process.terminate(); }
+
     std::string errors;
     std::string output;
     bool hung = false; ///< still running at the limit, and ended then
 
 private:
     QProcess m_process;
+    std::string m_seen;
     bool m_started = false;
 };
 

@@ -260,7 +260,7 @@ TEST(ShippedRootUnchanged, AFullDataDiskRefusesTheSetsFirstOpeningWithTheReasonA
         const std::vector<std::string> said = scene.notifier->Texts();
         ASSERT_EQ(said.size(), 1u) << "one message, and nothing read or written in place";
         EXPECT_NE(said.front().find("nelze zkopírovat"), std::string::npos) << said.front();
-        EXPECT_NE(said.front().find("No space left on device"), std::string::npos) << said.front();
+        EXPECT_NE(said.front().find("na disku není volné místo"), std::string::npos) << said.front();
         EXPECT_NE(said.front().find(scene.DataFolder().substr(0, scene.DataFolder().size() - 1)), std::string::npos)
             << said.front();
         EXPECT_EQ(program.tool->GetText(), "Lesní celek nebyl otevřen");

@@ -5,25 +5,26 @@
 #include "graphics/ModelRange.h"
 #include "kernel/CodePage.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/ElementHandle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/FileNameParts.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
 #include "linenet/TAreaPointPlacer.h"
-#include "kernel/ElementHandle.h"
 #include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
-#include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
 #include "platform/Notifier.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
-#include "platform/RegularFile.h"
 
 #include <exception>
 #include <filesystem>
@@ -155,7 +156,7 @@ void TCreateParcelModelFromDKM::LoadFile()
     }
     catch (const RefusedFile& error)
     {
-        refusal = error.what();
+        refusal = kernel::SayError(error);
         read = false;
     }
     catch (const std::exception&)

@@ -7,10 +7,11 @@
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/CodePage.h"
-#include "kernel/TextFileLines.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
+#include "kernel/TextFileLines.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "space/TGeometry.h"
@@ -194,7 +195,7 @@ void TDxfImport::DoIt()
     }
     catch (const ImportBoundReached& bound)
     {
-        stopped = bound.what();
+        stopped = kernel::SayError(bound);
     }
     if (!stopped.empty())
     {

@@ -4,6 +4,7 @@
 #include "exchange/cadastral/ShapefileWriter.h"
 #include "graphics/ColorNumbers.h"
 #include "kernel/CodePage.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/FileNameParts.h"
 #include "kernel/LookupMarker.h"
 #include "kernel/MessagePump.h"
@@ -835,7 +836,7 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         if (table)
             FreeElement(table);
         set.Discard();
-        platform::Notify().ShowError(m_comment + " " + error.what());
+        platform::Notify().ShowError(m_comment + " " + kernel::SayError(error));
         return false;
     }
     catch (const std::exception& error)
@@ -843,7 +844,8 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         if (table)
             FreeElement(table);
         set.Discard();
-        platform::Notify().ShowError(m_comment + " Export do souboru " + m_fileName + " se nezdařil: " + error.what());
+        platform::Notify().ShowError(m_comment + " Export do souboru " + m_fileName +
+                                     " se nezdařil: " + kernel::SayError(error));
         return false;
     }
     if (!m_missingCodes.empty())

@@ -15,6 +15,7 @@
 #include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/TOvr98.h"
 #include "forest/sources/TableSetSaving.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
@@ -39,7 +40,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kNoPlanData = "V adresáři \"\" nejsou data LHP";
+/// The folder the user named holds no plan data of a kind the program reads; a folder chosen in the dialog has no
+/// name here.
+std::string NoPlanData(const std::string& folder)
+{
+    return folder.empty() ? std::string("Ve zvolené složce nejsou data LHP.")
+                          : "V adresáři \"" + folder + "\" nejsou data LHP.";
+}
+
+/// Finds the unit's source in `folder`; false (said in an error box) when a table of its set cannot be opened.
+bool FindSource(TLesniCelek& unit, bool showNewFolderButton, const std::string& folder, const char* cannot)
+{
+    try
+    {
+        unit.UrciZdroj(showNewFolderButton, folder);
+        return true;
+    }
+    catch (const std::exception& failure)
+    {
+        // A set whose tables are damaged, looped or missing is no source: the box says which file and why.
+        platform::Notify().ShowError(std::string(cannot) + kernel::SayError(failure));
+        return false;
+    }
+}
 
 using C = TCreateLesniCelek;
 constexpr kernel::PropInfo kCreateLesniCelekProperties[] = {
@@ -247,14 +270,19 @@ std::string TCreateLesniCelek::NumberToPropertyName(int number)
 void TCreateLesniCelek::DoIt()
 {
     TTool::DoIt();
-    SetError(0);
+    SetError(fpd_OK);
     SetOutput(nullptr);
     TLesniCelek* unit = NewUnit();
-    unit->UrciZdroj(m_rw, m_directory);
+    if (!FindSource(*unit, m_rw, m_directory, "Lesní celek nelze otevřít. "))
+    {
+        FreeUnit(unit);
+        SetError(fpd_Failed);
+        return;
+    }
     if (unit->GetZdroj() == TLesniCelek::kNeznamy)
     {
         if (!unit->GetZdrojOdmitnut())
-            platform::Notify().ShowInformation(kNoPlanData);
+            platform::Notify().ShowInformation(NoPlanData(m_directory));
         FreeUnit(unit);
         return;
     }
@@ -270,8 +298,8 @@ void TCreateLesniCelek::DoIt()
         // no unit of part of it: the message names the compartment or table and gives the reason.
         EndProgress();
         FreeUnit(unit);
-        platform::Notify().ShowError(std::string("Lesní celek nelze otevřít. ") + failure.what());
-        SetError(1);
+        platform::Notify().ShowError(std::string("Lesní celek nelze otevřít. ") + kernel::SayError(failure));
+        SetError(fpd_Failed);
         return;
     }
     EndProgress();
@@ -296,8 +324,8 @@ void TCreateLesniCelek::DoIt()
     {
         // A unit without its managers or management sets would save them away later.
         FreeUnit(unit);
-        platform::Notify().ShowError(std::string("Lesní celek nelze otevřít. ") + failure.what());
-        SetError(1);
+        platform::Notify().ShowError(std::string("Lesní celek nelze otevřít. ") + kernel::SayError(failure));
+        SetError(fpd_Failed);
         return;
     }
     if (TMZDHospSoubMN* rules = codeSets->GetMZDHospSoub())
@@ -318,17 +346,22 @@ std::string TConvertLesniCelek::NumberToPropertyName(int number)
 void TConvertLesniCelek::DoIt()
 {
     TTool::DoIt();
-    SetError(0);
+    SetError(fpd_OK);
     // Emptying the target first would empty the source itself.
     if (ResolvedFolder(m_source) == ResolvedFolder(m_target))
     {
         platform::Notify().ShowInformation("Výstupní adresář \"" + m_target +
                                            "\" je zdrojový adresář, konverze se neprovede.");
-        SetError(1);
+        SetError(fpd_Failed);
         return;
     }
     TLesniCelek* unit = NewUnit();
-    unit->UrciZdroj(false, m_target);
+    if (!FindSource(*unit, false, m_target, "Výstupní sadu nelze otevřít, konverze se neprovede. "))
+    {
+        FreeUnit(unit);
+        SetError(fpd_Failed);
+        return;
+    }
     std::unique_ptr<forest::UnitSource> target;
     if (unit->GetZdroj() == TLesniCelek::kRur98)
         target = forest::Zdroje().VytvorZdroj(*unit, TLesniCelek::kRur98);
@@ -336,15 +369,21 @@ void TConvertLesniCelek::DoIt()
     if (!output)
     {
         platform::Notify().ShowInformation("V adresáři \"" + m_target + "\" nejsou tabulky Rur98.");
-        SetError(1);
+        SetError(fpd_Failed);
         FreeUnit(unit);
         return;
     }
-    unit->UrciZdroj(false, m_source);
+    if (!FindSource(*unit, false, m_source, "Lesní celek nelze načíst, konverze se neprovede. "))
+    {
+        target.reset();
+        FreeUnit(unit);
+        SetError(fpd_Failed);
+        return;
+    }
     if (unit->GetZdroj() == TLesniCelek::kNeznamy)
     {
         if (!unit->GetZdrojOdmitnut())
-            platform::Notify().ShowInformation(kNoPlanData);
+            platform::Notify().ShowInformation(NoPlanData(m_source));
         FreeUnit(unit);
         return;
     }
@@ -361,8 +400,9 @@ void TConvertLesniCelek::DoIt()
         EndProgress();
         target.reset();
         FreeUnit(unit);
-        platform::Notify().ShowError(std::string("Lesní celek nelze načíst, konverze se neprovede. ") + failure.what());
-        SetError(1);
+        platform::Notify().ShowError(std::string("Lesní celek nelze načíst, konverze se neprovede. ") +
+                                     kernel::SayError(failure));
+        SetError(fpd_Failed);
         return;
     }
     {
@@ -397,7 +437,7 @@ void TConvertLesniCelek::DoIt()
         catch (const std::exception& failure)
         {
             platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(modul.AdresarDat(), failure));
-            SetError(1);
+            SetError(fpd_Failed);
         }
     }
     EndProgress();
@@ -417,12 +457,12 @@ std::string TConvert_DB_to_DBF_InDirectory::NumberToPropertyName(int number)
 void TConvert_DB_to_DBF_InDirectory::DoIt()
 {
     TTool::DoIt();
-    SetError(0);
+    SetError(fpd_OK);
     const fs::path directory = forest::CestaNaDisku(m_directory);
     std::error_code error;
     if (m_directory.empty() || !fs::is_directory(directory, error))
     {
-        SetError(1);
+        SetError(fpd_Failed);
         return;
     }
     StartProgress(m_comment + " " + m_directory, 0, 0);

@@ -2,10 +2,18 @@
 
 #include "kernel/TTool.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class TLesniCelek;
+
+/// The `Error` codes of the forest-plan database tools below (scripts compare them with 0 and 1).
+enum ForestPlanDatabaseError : std::int32_t
+{
+    fpd_OK = 0,     ///< done, or nothing to do (a folder without data is said in a box and is no failure)
+    fpd_Failed = 1, ///< the unit, its set or a table could not be read or written: said in an error box
+};
 
 /**
  * Opens the forest-plan data of `Directory` as a forest unit ready for the forest-plan writer: the header and the

@@ -6,8 +6,8 @@
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
-#include "forest/model/PlanAttributes.h"
 #include "forest/model/OwnerRecords.h"
+#include "forest/model/PlanAttributes.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
@@ -22,6 +22,7 @@
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
 #include "forest/sources/TableSetSaving.h"
+#include "kernel/CaughtError.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
@@ -156,7 +157,9 @@ void SaveCompartment(TLesniCelek& unit, forest_sources::TOvr98* modul)
     }
     catch (const std::exception&)
     {
-        ShowFailure("Chyba při ukládání ", *compartment);
+        // The save is marked failed and says why, once, when it ends: a box here would come before it, without
+        // the cause.
+        kernel::ProtocolCaughtError("Oddělení " + Designation(*compartment) + " se do sady neuložilo");
     }
 }
 
@@ -294,7 +297,7 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
     }
     catch (const std::exception& failure)
     {
-        platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(prepared->modul->AdresarDat(), failure));
+        platform::Notify().ShowError(forest_sources::ZpravaONeulozeni(prepared->modul->AdresarDat(), failure));
         return nullptr;
     }
     prepared->modul->VymazZdroj(true);
@@ -318,7 +321,7 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
     }
     catch (const std::exception& failure)
     {
-        platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(prepared->modul->AdresarDat(), failure));
+        platform::Notify().ShowError(forest_sources::ZpravaONeulozeni(prepared->modul->AdresarDat(), failure));
         return nullptr;
     }
     return prepared;
@@ -338,8 +341,8 @@ bool UkonciLesniCelek(PripravenyCelek& unit)
         }
         catch (const std::exception&)
         {
-            // Reported here; the save, marked failed by it, then keeps the set as it was and says so.
-            ShowFailure("Chyba při ukládání ", *compartment);
+            // The save, marked failed by it, keeps the set as it was and says why in its own box below.
+            kernel::ProtocolCaughtError("Oddělení " + Designation(*compartment) + " se do sady neuložilo");
         }
     }
     try
@@ -355,7 +358,7 @@ bool UkonciLesniCelek(PripravenyCelek& unit)
     catch (const std::exception& failure)
     {
         unit.ukladani.reset();
-        platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(unit.modul->AdresarDat(), failure));
+        platform::Notify().ShowError(forest_sources::ZpravaONeulozeni(unit.modul->AdresarDat(), failure));
         return false;
     }
     unit.ukladani.reset();

@@ -7,6 +7,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TWorld.h"
 #include "mapmodels/Tgis_ForestModel.h"
@@ -43,13 +44,13 @@ void TAgeClassColouring::SetForestModel(Tgis_ForestModel* model)
 void TAgeClassColouring::DoIt()
 {
     TTool::DoIt();
-    SetError(0);
+    SetError(acc_OK);
     m_coloured = 0;
     Tgis_ForestModel* model = GetForestModel();
     if (!model)
     {
         platform::Notify().ShowInformation("Není nastaven model LHC");
-        SetError(1);
+        SetError(acc_NotColoured);
         return;
     }
     // The unit lives in the world while it is read, as every unit does (its code lists are found through it).
@@ -64,12 +65,24 @@ void TAgeClassColouring::DoIt()
         else if (alive)
             kernel::Free(alive);
     };
-    unit->UrciZdroj(false, m_rurDirectory);
+    try
+    {
+        unit->UrciZdroj(false, m_rurDirectory);
+    }
+    catch (const std::exception& failure)
+    {
+        // A set whose tables cannot be opened colours nothing: the box says which file and why.
+        freeUnit();
+        platform::Notify().ShowError("Popisná data v adresáři \"" + m_rurDirectory +
+                                     "\" nelze načíst: " + kernel::SayError(failure));
+        SetError(acc_NotColoured);
+        return;
+    }
     if (unit->GetZdroj() == TLesniCelek::kNeznamy)
     {
         if (!unit->GetZdrojOdmitnut())
             platform::Notify().ShowInformation("V adresáři \"" + m_rurDirectory + "\" nejsou data LHP");
-        SetError(1);
+        SetError(acc_NotColoured);
         freeUnit();
         return;
     }
@@ -81,9 +94,9 @@ void TAgeClassColouring::DoIt()
     {
         // The map keeps what was coloured; the count says how far the data reached, the box why not further.
         freeUnit();
-        platform::Notify().ShowError("Popisná data v adresáři \"" + m_rurDirectory + "\" nelze načíst celá: " +
-                                     failure.what());
-        SetError(1);
+        platform::Notify().ShowError("Popisná data v adresáři \"" + m_rurDirectory +
+                                     "\" nelze načíst celá: " + kernel::SayError(failure));
+        SetError(acc_NotColoured);
         return;
     }
     freeUnit();

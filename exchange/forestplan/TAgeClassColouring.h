@@ -11,6 +11,14 @@ class TOddeleni;
 class TPorostniSkupina;
 class Tgis_ForestModel;
 
+/// The `Error` codes of the colouring by age classes (scripts compare them with 0).
+enum TAgeClassColouringError : std::int32_t
+{
+    acc_OK = 0,          ///< every stand group with data was coloured
+    acc_NotColoured = 1, ///< no stand map, no data in the folder, or data that cannot be read (all or part): said in
+                         ///< a box
+};
+
 /**
  * Colours the stand groups of a stand map (`ForestModel`) by the age of their storeys in the descriptive data of
  * the same forest unit (the folder `RURDirectory`, read by a forest unit of its own, so that the unit the user has

@@ -8,6 +8,7 @@
 #include "forest/model/TPorost.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
@@ -187,21 +188,21 @@ TOwnerEntity* TCHeck_RUR_Ryx::AddMissing(const std::string& name)
 void TCHeck_RUR_Ryx::DoIt()
 {
     TTool::DoIt();
-    SetError(0);
+    SetError(crr_OK);
     // A run that builds no result leaves none: an earlier run's result is no answer to this one.
     SetOutput(nullptr);
     Tgis_ForestModel* model = GetForestModel();
     if (!model)
     {
         platform::Notify().ShowInformation("Není nastaven model LHC");
-        SetError(1);
+        SetError(crr_NotMade);
         return;
     }
     TEntity* layer = GetDETLayer();
     if (!layer || layer->ElementsCount() == 0)
     {
         platform::Notify().ShowInformation("Není nastavena vrstva Ploch DET nebo je prázdná");
-        SetError(1);
+        SetError(crr_NotMade);
         return;
     }
 
@@ -215,7 +216,7 @@ void TCHeck_RUR_Ryx::DoIt()
         {
             if (!m_unit->GetZdrojOdmitnut())
                 platform::Notify().ShowInformation("V adresáři \"" + m_rurDirectory + "\" nejsou data LHP");
-            SetError(1);
+            SetError(crr_NotMade);
         }
         else
             Compare(*model);
@@ -227,9 +228,11 @@ void TCHeck_RUR_Ryx::DoIt()
         // comparison is then no answer, and says so.
         DropPartialResult();
         EndRun();
-        platform::Notify().ShowError("Popisná data v adresáři \"" + m_rurDirectory + "\" nelze načíst, porovnání "
-                                     "nevzniklo: " + failure.what());
-        SetError(1);
+        platform::Notify().ShowError("Popisná data v adresáři \"" + m_rurDirectory +
+                                     "\" nelze načíst, porovnání "
+                                     "nevzniklo: " +
+                                     kernel::SayError(failure));
+        SetError(crr_NotMade);
         return;
     }
     catch (...)

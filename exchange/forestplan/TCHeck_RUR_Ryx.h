@@ -16,6 +16,13 @@ class TOwnerEntity;
 class TRectEntity;
 class Tgis_ForestModel;
 
+/// The `Error` codes of the comparison of the stand map with the descriptive data (scripts compare them with 0).
+enum TCHeck_RUR_RyxError : std::int32_t
+{
+    crr_OK = 0,      ///< the comparison was made
+    crr_NotMade = 1, ///< no stand map or layer, no data in the folder, or data that cannot be read: said in a box
+};
+
 /**
  * Compares the stand map (`ForestModel`, with the stand-group areas of `DETLayer`) with the descriptive data of the
  * same forest unit (the folder `RURDirectory`, read by a forest unit of its own) before a delivery. Every stand

@@ -15,6 +15,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/FileNameParts.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
@@ -240,9 +241,10 @@ void TExportLHCtoXML::DoIt()
             // no number) ends the export as a unit read only in part does: the source's message names the
             // compartment or the value, and no file is written.
             SetError(lhc_UnitUnread);
-            SetErrorText(std::string("Lesní celek nelze načíst celý: ") + unread.what());
-            platform::Notify().ShowInformation(std::string("Lesní celek nelze načíst celý (") + unread.what() +
-                                               "): soubor " + GetFileName() + " se nezapsal.");
+            SetErrorText(std::string("Lesní celek nelze načíst celý: ") + kernel::SayError(unread));
+            platform::Notify().ShowInformation(std::string("Lesní celek nelze načíst celý (") +
+                                               kernel::SayError(unread) + "): soubor " + GetFileName() +
+                                               " se nezapsal.");
             return;
         }
         catch (const RulesUnexpanded& unexpanded)

@@ -13,6 +13,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
@@ -348,7 +349,7 @@ void TExportLHCtoXML::WriteCodeSetRows(TDTDModelElement* lhc)
         }
         catch (const std::exception& error)
         {
-            throw RulesUnexpanded{error.what()};
+            throw RulesUnexpanded{kernel::SayError(error)};
         }
     }
     WriteRows(lhc, Tag(ElementKind::MzdRule), codeSets->GetMZDHospSoub());

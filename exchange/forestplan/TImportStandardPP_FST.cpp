@@ -11,6 +11,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
@@ -592,8 +593,8 @@ void TImportStandardPP_FST::Poskozeni(const std::string& column, const std::stri
         // As for every other column, a value the unit cannot hold stops the load rather than leaving the damage
         // without its shares; the message names the value.
         const std::string row = m_ctenar ? std::to_string(m_ctenar->CisloNactenehoRadku()) : std::string("?");
-        throw platform::Exception("V souboru " + m_jmenoSouboru + " na řádku " + row +
-                                  " nelze načíst POSKOZ_R10=\"" + value + "\": " + failure.what());
+        throw platform::Exception("V souboru " + m_jmenoSouboru + " na řádku " + row + " nelze načíst POSKOZ_R10=\"" +
+                                  value + "\": " + kernel::SayError(failure));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "forest/model/PlanAttributes.h"
 #include "forest/model/TLesniCelek.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
@@ -169,7 +170,7 @@ void TLHC_XMLLoader::Destroy()
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowInformation(std::string("Chyba při ukládání ") + error.what());
+        platform::Notify().ShowInformation(std::string("Chyba při ukládání ") + kernel::SayError(error));
     }
     TMevraLoader::Destroy();
 }
@@ -203,7 +204,7 @@ void TLHC_XMLLoader::SetUkonciLesniCelek(bool)
 {
     FinishPrepared();
     if (std::exchange(m_prepareRefused, false))
-        SetError(1);
+        SetError(lxl_NotRead);
 }
 
 void TLHC_XMLLoader::FinishPrepared()
@@ -215,7 +216,7 @@ void TLHC_XMLLoader::FinishPrepared()
         m_lesniCelek = nullptr;
     // A unit the set did not take is an error of the reading, whatever the file held.
     if (!forestplan::UkonciLesniCelek(*prepared))
-        SetError(1);
+        SetError(lxl_NotRead);
 }
 
 Tgis_ForestModel* TLHC_XMLLoader::GetLHCModel() const
@@ -292,14 +293,14 @@ void TLHC_XMLLoader::SetKindList(int index, TEntity* list)
 
 void TLHC_XMLLoader::DoIt()
 {
-    SetError(0);
+    SetError(lxl_OK);
     const std::string& file = GetFileName();
     if (file.empty() || file == "0")
         return;
     // Read into no set, the file would answer success while the set the caller named got nothing of it.
     if (m_prepareRefused)
     {
-        SetError(1);
+        SetError(lxl_NotRead);
         return;
     }
     std::error_code error;
@@ -316,7 +317,7 @@ void TLHC_XMLLoader::DoIt()
     }
     catch (const forestplan::LhcXmlTooDeep& tooDeep)
     {
-        Refuse(file, tooDeep.what());
+        Refuse(file, kernel::SayError(tooDeep));
         return;
     }
     std::ifstream input(file, std::ios::binary);
@@ -348,7 +349,7 @@ void TLHC_XMLLoader::DoIt()
     catch (const forestplan::LhcXmlTooDeep& tooDeep)
     {
         EndReading();
-        Refuse(file, tooDeep.what());
+        Refuse(file, kernel::SayError(tooDeep));
         return;
     }
     catch (...)
@@ -370,7 +371,7 @@ void TLHC_XMLLoader::FailValues(const std::string& file)
 {
     // Each value was said when it was refused; a unit without them would pass for the file's, so the reading fails
     // and a set being stored keeps what it had.
-    SetError(1);
+    SetError(lxl_NotRead);
     if (m_prepared && m_prepared->ukladani)
         m_prepared->ukladani->Selhalo("ze souboru " + file + " " + NotReadValues(m_failedValues) + " (viz hlášení)");
 }
@@ -378,7 +379,7 @@ void TLHC_XMLLoader::FailValues(const std::string& file)
 void TLHC_XMLLoader::Refuse(const std::string& file, const std::string& reason)
 {
     platform::Notify().ShowInformation("Soubor " + file + " nelze načíst: " + reason + ".");
-    SetError(1);
+    SetError(lxl_NotRead);
     if (m_prepared && m_prepared->ukladani)
         m_prepared->ukladani->Selhalo("soubor " + file + " nelze načíst: " + reason + ".");
 }

@@ -22,6 +22,13 @@ class Tgis_ForestModel;
 class Tgis_ParcelModel;
 class Tgis_ParcelaCast;
 
+/// The `Error` codes of the forest-plan XML reader (scripts compare them with 0).
+enum TLHC_XMLLoaderError : std::int32_t
+{
+    lxl_OK = 0,      ///< the file was read whole
+    lxl_NotRead = 1, ///< the file, a value in it or the set it was read into refused it: said in a box
+};
+
 /**
  * Reads a national forest-plan XML in one pass into up to four targets, each optional: the descriptive forest unit
  * (`LesniCelek`, through the element builders of forestplan::LesniCelekZXML), the graphic forest model

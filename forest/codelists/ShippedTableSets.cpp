@@ -1,6 +1,7 @@
 #include "forest/codelists/ShippedTableSets.h"
 
 #include "forest/codelists/ForestEnvironment.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/ShippedCopies.h"
 #include "platform/Notifier.h"
@@ -48,15 +49,13 @@ void Rekni(const std::string& text)
 void NelzeZkopirovat(const fs::path& original, const fs::path& copy, const std::error_code& reason)
 {
     Rekni("Sadu tabulek \"" + original.string() + "\" z kořene programu nelze zkopírovat do \"" + copy.string() +
-          "\": " + reason.message() + ". Kořen programu se nemění, proto se sada neotevře. Uvolněte místo na disku " +
-          "nebo povolte zápis do složky \"" + kernel::DataDirStr() + "\" a otevřete sadu znovu.");
+          "\". " + kernel::SayErrorCode(reason, copy.string()) + " Kořen programu se nemění, proto se sada neotevře.");
 }
 
 void NelzeZapisovat(const fs::path& copy, const std::error_code& reason)
 {
-    Rekni("Do kopie sady tabulek \"" + copy.string() + "\" nelze zapisovat: " + reason.message() +
-          ". Sada se neotevře, protože by se do ní nic neuložilo. Povolte zápis do složky \"" + copy.string() +
-          "\" nebo uvolněte místo na disku a otevřete ji znovu.");
+    Rekni("Do kopie sady tabulek \"" + copy.string() + "\" nelze zapisovat. " +
+          kernel::SayErrorCode(reason, copy.string()) + " Sada se neotevře, protože by se do ní nic neuložilo.");
 }
 
 /// A copy made from the root's folder as it was before: asks whether to make it again, the user's copy kept aside.
@@ -76,8 +75,8 @@ bool ObnovStarouKopii(const fs::path& original, const fs::path& copy)
     const fs::path aside = kernel::SetCopyAside(copy, error);
     if (error)
     {
-        Rekni("Kopii sady tabulek \"" + copy.string() + "\" nelze uschovat: " + error.message() +
-              ". Otevírá se dosavadní kopie.");
+        Rekni("Kopii sady tabulek \"" + copy.string() + "\" nelze uschovat. " +
+              kernel::SayErrorCode(error, copy.string()) + " Otevírá se dosavadní kopie.");
         return true;
     }
     if (const std::error_code failed = kernel::CopyFolderWhole(original, copy))
@@ -97,7 +96,16 @@ bool ZajistiKopii(const fs::path& original, const fs::path& relative, bool& nova
 {
     const fs::path copy = kernel::UserCopyPath(relative);
     std::error_code error;
-    if (fs::is_directory(copy, error))
+    const bool folder = fs::is_directory(copy, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+    {
+        // The copy's name is there but cannot be reached (no right to look, a loop of links): a new copy in its
+        // place would fail on the same and name another cause.
+        Rekni("Kopii sady tabulek \"" + copy.string() + "\" nelze otevřít. " +
+              kernel::SayErrorCode(error, copy.string()) + " Sada se neotevře.");
+        return false;
+    }
+    if (folder)
     {
         if (!ObnovStarouKopii(original, copy))
             return false;

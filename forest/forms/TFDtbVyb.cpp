@@ -2,6 +2,7 @@
 
 #include "forest/forms/FormFrame.h"
 #include "forest/forms/TFVybLHCID.h"
+#include "kernel/ErrorSentence.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -137,7 +138,7 @@ TFDtbVyb::TFDtbVyb(std::unique_ptr<PgConnection> db, PgConnection& spojeni, std:
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
 }
 
@@ -236,7 +237,7 @@ bool TFDtbVyb::VyberCilovyLHC()
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
     return false;
 }
@@ -280,7 +281,7 @@ bool TFDtbVyb::Kopiruj()
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
         return false;
     }
 }
@@ -311,7 +312,7 @@ void TFDtbVyb::Smaz(bool sNeporostni)
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
 }
 
@@ -343,7 +344,7 @@ void TFDtbVyb::UkonciTransakci()
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
     UkazCil();
     m_mazano->hide();

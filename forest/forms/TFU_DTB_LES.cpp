@@ -1,10 +1,11 @@
 #include "forest/forms/TFU_DTB_LES.h"
 
+#include "forest/codelists/ForestDialogs.h"
 #include "forest/forms/TFDtbVyb.h"
 #include "forest/forms/TFVybBase.h"
 #include "forest/forms/TFVybLHCID.h"
-#include "forest/codelists/ForestDialogs.h"
 #include "forest/sources/ServerAdministration.h"
+#include "kernel/ErrorSentence.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -77,7 +78,7 @@ TFU_DTB_LES::~TFU_DTB_LES()
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
     m_lhpOrac.reset();
     UkazText("Tabulky zavřeny");
@@ -109,7 +110,7 @@ bool TFU_DTB_LES::Prihlas(std::unique_ptr<PgConnection>& db, const std::string& 
         }
         catch (const SqlError& error)
         {
-            platform::Notify().ShowError(error.what());
+            platform::Notify().ShowError(kernel::SayError(error));
         }
         heslo.assign(heslo.size(), '\0');
         if (db && db->Connected())
@@ -137,7 +138,7 @@ bool TFU_DTB_LES::OtevriDatabazi()
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
         return m_lhpOrac->Connected();
     }
     if (isVisible())
@@ -243,7 +244,7 @@ void TFU_DTB_LES::NajdiLHC(const std::string& kod, const std::string& varianta)
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
         return;
     }
     const long long hledanyKod = std::stoll(kod);
@@ -300,8 +301,8 @@ void TFU_DTB_LES::KopirujLHC()
     }
     catch (const SqlError& error)
     {
-        Zaloguj(error.what());
-        platform::Notify().ShowError(error.what());
+        Zaloguj(kernel::SayError(error));
+        platform::Notify().ShowError(kernel::SayError(error));
         return;
     }
     NajdiLHC(kod, varianta);
@@ -324,9 +325,9 @@ void TFU_DTB_LES::PrecislujLHC()
     catch (const SqlError& error)
     {
         // The line under the list must not go on to say that the renumbering was done.
-        Zaloguj(error.what());
-        platform::Notify().ShowError(error.what());
-        UkazText(std::string("Přečíslování LHC se nepodařilo: ") + error.what());
+        Zaloguj(kernel::SayError(error));
+        platform::Notify().ShowError(kernel::SayError(error));
+        UkazText(std::string("Přečíslování LHC se nepodařilo: ") + kernel::SayError(error));
         return;
     }
     UkazText("Nastavuju přečíslované LHC ");
@@ -354,9 +355,9 @@ void TFU_DTB_LES::ZrusLHC()
     }
     catch (const SqlError& error)
     {
-        vysledek = std::string("LHC se nepodařilo smazat: ") + error.what();
-        Zaloguj(error.what());
-        platform::Notify().ShowError(error.what());
+        vysledek = std::string("LHC se nepodařilo smazat: ") + kernel::SayError(error);
+        Zaloguj(kernel::SayError(error));
+        platform::Notify().ShowError(kernel::SayError(error));
     }
     // The list is read again either way: a deletion that stopped half-way has taken some tables' rows already.
     UkazText("obnovuji seznam lhc");
@@ -394,7 +395,7 @@ void TFU_DTB_LES::VybCarka()
     }
     catch (const SqlError& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
     }
 }
 

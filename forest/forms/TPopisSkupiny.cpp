@@ -6,6 +6,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TEntity.h"
 #include "platform/Notifier.h"
@@ -83,7 +84,8 @@ void TPopisSkupiny::DoIt()
     catch (const std::exception& failure)
     {
         // A compartment the source cannot read is no "not found": the caller hears it was a failure.
-        platform::Notify().ShowError("Oddělení " + std::to_string(m_odd) + " nelze načíst: " + failure.what());
+        platform::Notify().ShowError("Oddělení " + std::to_string(m_odd) +
+                                     " nelze načíst: " + kernel::SayError(failure));
         SetError(1);
         return;
     }

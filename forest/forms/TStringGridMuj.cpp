@@ -8,6 +8,7 @@
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TVlastnosti.h"
 #include "forest/sources/PohybKurzoru.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
@@ -440,7 +441,7 @@ bool TStringGridMuj::ZapisDoMnoziny()
             }
             catch (const std::exception& e)
             {
-                platform::Notify().ShowError(e.what(), "");
+                platform::Notify().ShowError(kernel::SayError(e), "");
                 vse = false;
             }
         }

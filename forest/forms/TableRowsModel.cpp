@@ -1,5 +1,6 @@
 #include "forest/forms/TableRowsModel.h"
 
+#include "kernel/ErrorSentence.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
@@ -83,7 +84,7 @@ bool TableRowsModel::setData(const QModelIndex& index, const QVariant& value, in
     catch (const platform::db::DbError& error)
     {
         m_table.Cancel();
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
         return false;
     }
     if (appending)

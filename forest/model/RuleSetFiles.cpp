@@ -3,6 +3,7 @@
 #include "forest/codelists/MzdTable.h"
 #include "forest/model/SetFiles.h"
 #include "forest/model/TCiselMevra.h"
+#include "kernel/ErrorSentence.h"
 #include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -162,7 +163,7 @@ void TCiselMevra::RozvinMZDHospSoub()
                     kernel::Free(added);
                 kernel::Free(rebuilt);
                 throw platform::Exception("Pravidla MZD nelze rozvinout: u hospodářského souboru " + cislo +
-                                          " nelze přidat dřevinu " + one + " (" + error.what() + ").");
+                                          " nelze přidat dřevinu " + one + " (" + kernel::SayError(error) + ").");
             }
             species = comma == std::string::npos ? std::string() : species.substr(comma + 1);
         }

@@ -22,6 +22,7 @@
 #include "forest/model/TPorost.h"
 #include "forest/model/TZalesneni.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/TElement.h"
 #include "outside/zarvo/ConditionProgram.h"
 #include "outside/zarvo/TCondCreator.h"
@@ -112,7 +113,7 @@ bool PlatiSpecPodminka(TEtaz& etaz, const string& text, string& chyby)
     }
     catch (const std::exception& e)
     {
-        chyby += "Chyba v podmínce \"" + text + "\": " + e.what() + " ";
+        chyby += "Chyba v podmínce \"" + text + "\": " + kernel::SayError(e) + " ";
         return false;
     }
 }
@@ -588,7 +589,7 @@ int32_t TEtaz::GetHSdleKalvoNasStary()
     catch (const std::exception& e)
     {
         h = 0;
-        duvod += e.what();
+        duvod += kernel::SayError(e);
     }
     return OznamChybu(*this, h, duvod);
 }

@@ -1,5 +1,6 @@
 #include "forest/sources/RowNumbering.h"
 
+#include "platform/ErrorKind.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
@@ -29,7 +30,8 @@ public:
     {
         m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (m_fd < 0)
-            throw platform::db::DbError("Cannot write the counter table: " + path);
+            throw platform::Named<platform::db::DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed),
+                                                         path, "Cannot write the counter table: " + path);
         struct flock whole = {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
@@ -39,8 +41,10 @@ public:
         while (result != 0 && errno == EINTR);
         if (result != 0)
         {
+            const int reason = errno;
             ::close(m_fd);
-            throw platform::db::DbError("Cannot lock the counter table: " + path);
+            throw platform::Named<platform::db::DbError>(platform::KindOfErrno(reason, platform::ErrorKind::Busy), path,
+                                                         "Cannot lock the counter table: " + path);
         }
     }
     ~CounterFileLock() { ::close(m_fd); }

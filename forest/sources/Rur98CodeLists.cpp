@@ -6,6 +6,7 @@
 #include "forest/model/PlanAttributes.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/LookupMarker.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -418,7 +419,7 @@ void RozsirOLH(Table& table)
     }
     catch (const std::exception& failure)
     {
-        chyba = failure.what();
+        chyba = kernel::SayError(failure);
     }
     table.SetExclusive(false);
     table.Open();

@@ -13,6 +13,7 @@
 #include "forest/sources/Rur98Layout.h"
 #include "forest/sources/TOvr98.h"
 #include "forest/sources/TableSetSaving.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -103,7 +104,7 @@ std::string Pricina(const std::exception& failure)
 {
     if (const auto* value = dynamic_cast<const platform::db::InvalidValue*>(&failure))
         return "sloupec " + value->Field() + " nepřijme hodnotu \"" + value->Value() + "\"";
-    return failure.what();
+    return kernel::SayError(failure);
 }
 
 void Uloz(Table& table)
@@ -658,7 +659,8 @@ void UlozLHC_DB98(TLHC& hlavicka, TOvr98& modul)
         {
             // A header saved without its owner's kind would answer success with the column's value lost: the save
             // fails whole instead, and the set keeps what it held.
-            const std::string duvod = std::string("Nejde přidat LHO do tabulky LHC (") + failure.what() + ")";
+            const std::string duvod =
+                std::string("Nejde přidat LHO do tabulky LHC (") + kernel::SayError(failure) + ")";
             if (modul.Ukladani)
                 modul.Ukladani->Selhalo(duvod + ".");
             throw platform::db::DbError(duvod);
@@ -729,7 +731,7 @@ void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
             // the copies are dropped whole, so rows that cannot be taken out (a full disk) do no harm.
             if (modul.Ukladani)
             {
-                modul.Ukladani->Selhalo("oddělení " + cislo + " nelze uložit (" + failure.what() + ").");
+                modul.Ukladani->Selhalo("oddělení " + cislo + " nelze uložit (" + kernel::SayError(failure) + ").");
                 try
                 {
                     ukladani.Odstran();

@@ -1,5 +1,6 @@
 #include "forest/sources/ServerAdministration.h"
 
+#include "kernel/ErrorSentence.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ void VlozRadek(RezimKopie rezim, const Protokol& protokol, PgConnection& cil, co
     {
         if (savepoint)
             cil.Execute("rollback to savepoint vloz_radek");
-        Zapis(protokol, "Nelze provést zápis do tabulky " + tabulka + ": " + error.what());
+        Zapis(protokol, "Nelze provést zápis do tabulky " + tabulka + ": " + kernel::SayError(error));
         const std::string puvodni = oddId ? *oddId : zdroj.AsString("ODD_ID");
         // A row left out would make the copy answer done, and a move then delete the source part with it.
         if (BezMezer(puvodni) == "-1")
@@ -144,7 +145,7 @@ void VlozRadek(RezimKopie rezim, const Protokol& protokol, PgConnection& cil, co
     {
         if (savepoint)
             cil.Execute("rollback to savepoint vloz_radek");
-        Zapis(protokol, "Nelze provést zápis do tabulky " + tabulka + ": " + error.what());
+        Zapis(protokol, "Nelze provést zápis do tabulky " + tabulka + ": " + kernel::SayError(error));
         throw;
     }
 }
@@ -171,7 +172,7 @@ int zkopirujCeleQuery(const std::string& tabulka, RezimKopie rezim, const Protok
         catch (const SqlError& error)
         {
             throw SqlError("V tabulce " + tabulka + " nelze zapsat řádek " + std::to_string(i + 1) + ": " +
-                           error.what());
+                           kernel::SayError(error));
         }
         ++i;
         Ukaz(prubeh, "Kopiruju tabulku " + tabulka + " " + std::to_string(i));

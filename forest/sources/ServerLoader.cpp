@@ -11,6 +11,7 @@
 #include "forest/model/TLesniPrvek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
 #include "platform/Notifier.h"
@@ -342,7 +343,7 @@ template <class Work> std::optional<std::string> PodBodemNavratu(PgConnection& d
     {
         if (bod)
             db.Execute("ROLLBACK TO SAVEPOINT cteni_celku");
-        return std::string(chyba.what());
+        return kernel::SayError(chyba);
     }
     catch (...)
     {
@@ -485,7 +486,7 @@ TOddeleni* NactiOddeleni_DtbLHP(PgConnection& db, PgResult& porosty, const TextP
     }
     catch (const platform::db::ConnectionLost& ztrata)
     {
-        throw platform::db::ConnectionLost(oddeleni + ztrata.what());
+        throw platform::db::ConnectionLost(oddeleni + kernel::SayError(ztrata));
     }
     if (chyba)
         throw platform::db::SqlError(oddeleni + *chyba);

@@ -18,6 +18,7 @@
 #include "forest/model/TPorost.h"
 #include "forest/model/TPoskozeni.h"
 #include "forest/model/TZalesneni.h"
+#include "kernel/ErrorSentence.h"
 #include "platform/Exception.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void TLHCPrezCele::Proved(void (TLHCPrezCele::*akce)())
     {
         // Which stand the failure happened on, for the user who only sees the grid.
         TPorost* porost = Celek().AktualniPorostKdyzJe();
-        throw platform::Exception((porost ? porost->GetCeleOznaceni() + ": " : std::string()) + e.what());
+        throw platform::Exception((porost ? porost->GetCeleOznaceni() + ": " : std::string()) + kernel::SayError(e));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "forest/model/TPoskozeni.h"
 #include "forest/model/TZalesneni.h"
 #include "forest/sources/TKolonkaDotazu.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/TElement.h"
 #include "outside/zarvo/TCondCreator.h"
 #include "platform/Clock.h"
@@ -524,7 +525,8 @@ void TLHCPrezCele::VypoctiHospSoub()
         }
         catch (const std::exception& chyba)
         {
-            throw neurceno("podmínku \"" + podminka.GetPodminHS() + "\" nelze vyhodnotit (" + chyba.what() + ")");
+            throw neurceno("podmínku \"" + podminka.GetPodminHS() + "\" nelze vyhodnotit (" + kernel::SayError(chyba) +
+                           ")");
         }
     };
     const auto cislo = [&](const TSpecPodHSPhs& podminka, const std::string& sloupec, const std::string& text) {

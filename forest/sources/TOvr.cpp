@@ -5,6 +5,7 @@
 #include "forest/model/ForestDataSources.h"
 #include "forest/sources/Rur98Settings.h"
 #include "forest/sources/Zdroje.h"
+#include "platform/ErrorKind.h"
 #include "platform/IniFile.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
@@ -241,7 +242,7 @@ Table& TOvr::Ciselnik(std::string_view name)
 {
     const auto it = m_ciselniky.find(name);
     if (it == m_ciselniky.end())
-        throw DbError("No code list " + std::string(name));
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, {}, "No code list " + std::string(name));
     return *it->second;
 }
 

@@ -7,8 +7,10 @@
 #include "forest/sources/Rur98Settings.h"
 #include "forest/sources/TableCopies.h"
 #include "forest/sources/TableSetSaving.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PathHelpers.h"
 #include "platform/Application.h"
+#include "platform/ErrorKind.h"
 #include "platform/IniFile.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
@@ -146,7 +148,7 @@ Table& TOvr98::Ciselnik(std::string_view name)
 {
     const auto it = m_ciselniky.find(name);
     if (it == m_ciselniky.end())
-        throw DbError("No code list " + std::string(name));
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, {}, "No code list " + std::string(name));
     return *it->second;
 }
 
@@ -326,7 +328,7 @@ void TOvr98::OtevriCiselniky()
     {
         // The managers of the unit live only here: a set opened without them would read none and a later save
         // would write the table empty. The opening ends instead, saying why.
-        throw DbError(std::string("Nelze otevřít tabulku OLH (") + failure.what() + ")");
+        throw DbError("Nelze otevřít tabulku OLH. " + kernel::SayError(failure));
     }
     TB_HS.Open();
     if (!TB_HS.FindField("ODVOZ_TEZ"))

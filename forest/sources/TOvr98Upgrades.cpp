@@ -7,6 +7,7 @@
 
 #include "forest/sources/TableCopies.h"
 #include "kernel/ShippedCopies.h"
+#include "platform/ErrorKind.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -151,8 +152,9 @@ void VytvorNaostro(platform::db::Session& session, const std::string& folder, co
     std::error_code error;
     const fs::path staging = kernel::OwnScratchFolder(folder, "nova-tabulka", error);
     if (error)
-        throw DbError("Nelze vytvořit tabulku \"" + definition.jmeno + "\" ve složce \"" + folder +
-                      "\": " + error.message());
+        throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), folder,
+                                       "Nelze vytvořit tabulku \"" + definition.jmeno + "\" ve složce \"" + folder +
+                                           "\": " + error.message());
     const auto cleanUp = [&] {
         std::error_code ignored;
         fs::remove_all(staging, ignored);
@@ -172,11 +174,15 @@ void VytvorNaostro(platform::db::Session& session, const std::string& folder, co
             targetIndex.replace_extension(index->extension());
             fs::rename(*index, targetIndex, error);
             if (error)
-                throw DbError("Nelze vytvořit tabulku \"" + definition.jmeno + "\": " + error.message());
+                throw platform::Named<DbError>(
+                    platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), targetIndex.string(),
+                    "Nelze vytvořit tabulku \"" + definition.jmeno + "\": " + error.message());
         }
         fs::rename(table, target, error);
         if (error)
-            throw DbError("Nelze vytvořit tabulku \"" + definition.jmeno + "\": " + error.message());
+            throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                           target.string(),
+                                           "Nelze vytvořit tabulku \"" + definition.jmeno + "\": " + error.message());
     }
     catch (...)
     {
@@ -224,7 +230,8 @@ void TOvr98::VytvorTabulku(Table& table)
 {
     const std::optional<Definice> definition = DefiniceTabulky(*this, table);
     if (!definition)
-        throw DbError("No layout to create " + table.TableName());
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, table.FilePath(),
+                                       "No layout to create " + table.TableName());
     const std::string folder = std::filesystem::path(table.FilePath()).parent_path().string();
     try
     {
@@ -234,8 +241,19 @@ void TOvr98::VytvorTabulku(Table& table)
     }
     catch (const std::exception& error)
     {
+        // A table the opening needs and cannot make ends the opening: its caller says it once, with the cause (a
+        // box for each table, and again at the next step, would bury it). A named error keeps its kind and names
+        // the table in the set rather than the staging file it failed on.
         table.Close();
-        Zobraz("Tabulku \"" + definition->jmeno + "\" ve složce \"" + folder + "\" nelze vytvořit: " + error.what());
+        const platform::NamedError named = platform::NameError(error);
+        if (named.kind == platform::ErrorKind::Unnamed)
+            throw DbError("Tabulku \"" + definition->jmeno + "\" ve složce \"" + folder +
+                          "\" nelze vytvořit: " + error.what());
+        const bool fileOfTheSet =
+            !named.file.empty() && std::filesystem::path(named.file).parent_path() == std::filesystem::path(folder);
+        throw platform::Named<DbError>(
+            named.kind, fileOfTheSet ? named.file : (std::filesystem::path(folder) / definition->jmeno).string(),
+            error.what());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "kernel/PathHelpers.h"
 #include "kernel/ShippedCopies.h"
+#include "platform/ErrorKind.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
@@ -55,8 +56,9 @@ fs::path CopyFolder()
     std::error_code error;
     const fs::path folder = CopyFolder(error);
     if (error)
-        throw platform::db::DbError("Nelze vytvořit složku pro kopie tabulek v \"" + kernel::DataDirStr() +
-                                    "\": " + error.message());
+        throw platform::Named<platform::db::DbError>(
+            platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed), kernel::DataDirStr(),
+            "Nelze vytvořit složku pro kopie tabulek v \"" + kernel::DataDirStr() + "\": " + error.message());
     return folder;
 }
 

@@ -3,6 +3,8 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/TOvr98.h"
+#include "kernel/ErrorSentence.h"
+#include "platform/ErrorKind.h"
 #include "platform/FileSetReplacement.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
@@ -119,7 +121,8 @@ bool MaloMista(const fs::path& folder, std::uintmax_t needed)
 {
     if (error == std::errc::no_space_on_device || error.value() == EDQUOT || MaloMista(folder, needed))
         throw DbError("na disku s adresářem " + folder.string() + " není dost místa");
-    throw DbError(what + ": " + Chyba(error));
+    throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::WriteFailed),
+                                   folder.string(), what + ": " + Chyba(error));
 }
 
 /// Puts a file's or folder's data on disk; a failure (a full disk reports here on some file systems) raises.
@@ -127,7 +130,8 @@ void NaDisk(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw DbError("Cannot open " + path.string() + ": " + std::strerror(errno));
+        throw platform::Named<DbError>(platform::KindOfErrno(errno, platform::ErrorKind::WriteFailed), path.string(),
+                                       "Cannot open " + path.string() + ": " + std::strerror(errno));
     const int result = ::fsync(fd);
     const std::error_code error(errno, std::generic_category());
     ::close(fd);
@@ -186,7 +190,7 @@ void ZapisDenik(const fs::path& pracovni, const std::vector<Krok>& kroky)
     {
         if (MaloMista(pracovni, 1))
             throw DbError("na disku s adresářem " + pracovni.parent_path().string() + " není dost místa");
-        throw DbError(failure.what());
+        throw DbError(kernel::SayError(failure));
     }
 }
 
@@ -270,7 +274,7 @@ void ProvedDenik(const fs::path& pracovni, const std::vector<Krok>& kroky)
     }
     catch (const platform::FileSetReplacementError& failure)
     {
-        throw DbError(failure.what());
+        throw DbError(kernel::SayError(failure));
     }
     // With the journal gone, what remains of the working folders is mere rubbish.
     std::error_code ignored;
@@ -360,7 +364,9 @@ TableSetSaving::TableSetSaving(TOvr98& modul) : m_modul(modul)
             fs::remove_all(skupina.pracovni, error);
             fs::create_directory(skupina.pracovni, error);
             if (error)
-                throw DbError("Cannot make the working folder " + skupina.pracovni + ": " + Chyba(error));
+                throw platform::Named<DbError>(
+                    platform::KindOfErrno(error.value(), platform::ErrorKind::Failed), skupina.pracovni,
+                    "Cannot make the working folder " + skupina.pracovni + ": " + Chyba(error));
             std::ofstream(fs::path(skupina.pracovni) / kVlastnik) << Vlastnik() << '\n';
         }
         Presmeruj(true);
@@ -373,8 +379,8 @@ TableSetSaving::TableSetSaving(TOvr98& modul) : m_modul(modul)
     catch (const std::exception& failure)
     {
         Zrus();
-        throw TableSetSavingError("Sadu Rur98 v adresáři \"" + modul.AdresarDat() +
-                                "\" nelze připravit k uložení: " + failure.what() + " Sada zůstala beze změny.");
+        throw TableSetSavingError("Sadu Rur98 v adresáři \"" + modul.AdresarDat() + "\" nelze připravit k uložení: " +
+                                  kernel::SayError(failure) + " Sada zůstala beze změny.");
     }
 }
 
@@ -423,7 +429,9 @@ void TableSetSaving::Presmeruj(bool naKopie)
                                 std::max<std::uintmax_t>(1, static_cast<std::uintmax_t>(identita->size)));
             }
             if (error)
-                throw DbError("Cannot read the folder " + skupina.adresar + ": " + Chyba(error));
+                throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::Failed),
+                                               skupina.adresar,
+                                               "Cannot read the folder " + skupina.adresar + ": " + Chyba(error));
         }
         for (Table* table : skupina.tabulky)
             table->SetDatabaseName(naKopie ? skupina.pracovni : skupina.adresar);
@@ -488,7 +496,7 @@ void TableSetSaving::Zrus() noexcept
 void TableSetSaving::Dokonci()
 {
     if (m_hotovo)
-        throw DbError("The save of the set has ended already");
+        throw platform::Named<DbError>(platform::ErrorKind::ProgramFault, {}, "The save of the set has ended already");
     const std::string sada = m_modul.AdresarDat();
     std::vector<Krok> kroky;
     try
@@ -527,7 +535,9 @@ void TableSetSaving::Dokonci()
                 kroky.push_back(KrokSady(skupina.adresar, fs::path(skupina.pracovni).filename(), name, false));
             }
             if (error)
-                throw DbError("Cannot read the folder " + skupina.pracovni + ": " + Chyba(error));
+                throw platform::Named<DbError>(platform::KindOfErrno(error.value(), platform::ErrorKind::Failed),
+                                               skupina.pracovni,
+                                               "Cannot read the folder " + skupina.pracovni + ": " + Chyba(error));
             NaDisk(skupina.pracovni);
             // The set's own files of the tables that the copies no longer have (an index a table lost).
             for (const auto& [name, identita] : skupina.puvodni)
@@ -561,7 +571,7 @@ void TableSetSaving::Dokonci()
         for (Skupina& skupina : m_skupiny)
             BeziciUkladani().erase(skupina.pracovni);
         throw TableSetSavingError("Ukládání do sady Rur98 v adresáři \"" + sada + "\" se nepodařilo dokončit (" +
-                                failure.what() + "); dokončí se při příštím otevření sady.");
+                                  kernel::SayError(failure) + "); dokončí se při příštím otevření sady.");
     }
     for (Skupina& skupina : m_skupiny)
         BeziciUkladani().erase(skupina.pracovni);
@@ -602,8 +612,8 @@ PrerusenaUkladani DokonciPrerusenaUkladani(const std::string& adresarDat, const 
 std::string ZpravaONeulozeni(const std::string& adresarDat, const std::exception& failure)
 {
     if (dynamic_cast<const TableSetSavingError*>(&failure))
-        return failure.what();
-    std::string duvod = failure.what();
+        return kernel::SayError(failure);
+    std::string duvod = kernel::SayError(failure);
     if (!duvod.empty() && duvod.back() != '.')
         duvod += '.';
     return "Sadu Rur98 v adresáři \"" + adresarDat + "\" nelze uložit: " + duvod + " Sada zůstala beze změny.";

@@ -5,6 +5,7 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -42,7 +43,7 @@ bool TrumoSource::Priprav(TLHC& header)
         }
         catch (const platform::db::SqlError& error)
         {
-            platform::Notify().ShowError(error.what());
+            platform::Notify().ShowError(kernel::SayError(error));
             return false;
         }
     }

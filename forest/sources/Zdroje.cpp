@@ -1,5 +1,6 @@
 #include "forest/sources/Zdroje.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/ShippedCopies.h"
 
 #include "forest/codelists/ForestDialogs.h"
@@ -211,7 +212,8 @@ bool ZalozNovyZdroj(const std::string& adresar, const std::string& adresarProgra
         else if (const std::error_code duvod = kernel::CopyFolderWhole(vybrany, phs))
         {
             platform::Notify().ShowError("Složku PHS \"" + phs.string() + "\" nelze vytvořit kopií složky \"" +
-                                             vybrany + "\": " + duvod.message() + ". Nový zdroj dat nebyl založen.",
+                                             vybrany + "\". " + kernel::SayErrorCode(duvod, phs.string()) +
+                                             " Nový zdroj dat nebyl založen.",
                                          "");
             return false;
         }
@@ -225,8 +227,8 @@ bool ZalozNovyZdroj(const std::string& adresar, const std::string& adresarProgra
     {
         fs::remove_all(rozpracovany, chyba);
         platform::Notify().ShowError("Nový zdroj dat nelze založit: šablonu \"" + sablona.string() +
-                                         "\" nejde zkopírovat do \"" + slozka.parent_path().string() + "\": " +
-                                         duvod.message() + ".",
+                                         "\" nejde zkopírovat do \"" + slozka.parent_path().string() + "\". " +
+                                         kernel::SayErrorCode(duvod, slozka.parent_path().string()),
                                      "");
         return false;
     }
@@ -240,7 +242,8 @@ bool ZalozNovyZdroj(const std::string& adresar, const std::string& adresarProgra
         {
             fs::remove_all(rozpracovany, chyba);
             platform::Notify().ShowError("Nový zdroj dat nelze založit: složku \"" + slozka.string() +
-                                             "\" nelze uschovat stranou: " + chyba.message() + ".",
+                                             "\" nelze uschovat stranou. " +
+                                             kernel::SayErrorCode(chyba, slozka.string()),
                                          "");
             return false;
         }
@@ -249,12 +252,12 @@ bool ZalozNovyZdroj(const std::string& adresar, const std::string& adresarProgra
     fs::rename(rozpracovany, slozka, chyba);
     if (chyba)
     {
-        const std::string duvod = chyba.message();
+        const std::string duvod = kernel::SayErrorCode(chyba, slozka.string());
         if (!uschovano.empty())
             fs::rename(uschovano, slozka, chyba);
         fs::remove_all(rozpracovany, chyba);
         platform::Notify().ShowError(
-            "Nový zdroj dat nelze založit: složku \"" + slozka.string() + "\" nelze vytvořit: " + duvod + ".", "");
+            "Nový zdroj dat nelze založit: složku \"" + slozka.string() + "\" nelze vytvořit. " + duvod, "");
         return false;
     }
     if (!uschovano.empty())

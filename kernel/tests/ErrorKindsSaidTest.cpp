@@ -42,6 +42,7 @@ const KindRow kSystemErrors[] = {
     {"read_only_disk", EROFS, ErrorKind::NoPermission, "jen pro čtení"},
     {"loop_of_links", ELOOP, ErrorKind::LinkLoop, "symbolické odkazy v kruhu"},
     {"a_folder", EISDIR, ErrorKind::NotRegularFile, "není obyčejný soubor"},
+    {"a_file_as_folder", ENOTDIR, ErrorKind::NotAFolder, "vede přes soubor tam, kde má být složka"},
     {"in_use", EBUSY, ErrorKind::Busy, "používá jiný program"},
     {"disk_fault", EIO, ErrorKind::DiskFailure, "disk hlásí chybu"},
     {"other", EXDEV, ErrorKind::Failed, "nelze pracovat"},

@@ -226,8 +226,8 @@ TEST_F(TWorld, AnExceptionEscapingAHandlerReachesTheWorldsHandler)
     queue->Post({7, 0, 3});
     platform::App().Run();
     EXPECT_EQ(ordinary, (std::vector<std::intptr_t>{1, 2, 3}));
-    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"World Level Error :Soubor Data.mev nelze otevřít"});
-    EXPECT_EQ(notifier->GetShown()[0].kind, testsupport::RecordingNotifier::Kind::Information);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Soubor Data.mev nelze otevřít"});
+    EXPECT_EQ(notifier->GetShown()[0].kind, testsupport::RecordingNotifier::Kind::Error);
 }
 
 TEST_F(TWorld, AnElementHandlerThatThrowsIsSwallowedAndTheLoopGoesOn)
@@ -249,7 +249,7 @@ TEST_F(TWorld, AnElementHandlerThatThrowsIsSwallowedAndTheLoopGoesOn)
 TEST_F(TWorld, ReportErrorAndHandlersWithoutAWorld)
 {
     world->ReportError("Skript selhal na řádku 3");
-    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"World Level Error :Skript selhal na řádku 3"});
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Skript selhal na řádku 3"});
 
     kernel::InstallWorldHandlers();
     kernel::Free(World);

@@ -6,6 +6,7 @@
 #include "device/T_Page.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "mapdoc/output/PrinterSession.h"
@@ -71,7 +72,7 @@ std::string Reason(std::exception_ptr error)
     }
     catch (const std::exception& e)
     {
-        return e.what();
+        return kernel::SayError(e);
     }
     catch (...)
     {

@@ -2,6 +2,7 @@
 
 #include "graphics/TText.h"
 #include "kernel/CaughtError.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/StringHelpers.h"
@@ -37,7 +38,7 @@ void WriteLineValue(TElement* target, const std::string& property, const std::st
     }
     catch (const std::exception& error)
     {
-        throw platform::Exception(error.what());
+        throw platform::Exception(kernel::SayError(error));
     }
 }
 
@@ -152,7 +153,7 @@ void TMSCInterpret::RunLines(const std::vector<std::string>& lines)
         }
         catch (const platform::Exception& error)
         {
-            Report(number, error.what());
+            Report(number, kernel::SayError(error));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "outside/symbol/TPlosneZnacky.h"
 
 #include "device/TDevice.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/symbol/SymbolSettings.h"
 #include "outside/symbol/TPlosnaZnacka.h"
@@ -92,7 +93,8 @@ void TPlosneZnacky::LoadFromText(std::string_view text, const std::string& sourc
     catch (const symbol::EHatchFileError& error)
     {
         m_patterns.clear();
-        symbol::TellHatchFileFault(*this, "Knihovnu šraf nelze načíst: " + source + " (" + error.what() + ")");
+        symbol::TellHatchFileFault(*this,
+                                   "Knihovnu šraf nelze načíst: " + source + " (" + kernel::SayError(error) + ")");
     }
 }
 

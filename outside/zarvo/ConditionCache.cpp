@@ -1,3 +1,4 @@
+#include "kernel/ErrorSentence.h"
 #include "outside/zarvo/ConditionProgram.h"
 
 #include <mutex>
@@ -60,7 +61,7 @@ ConditionProgram CompileConditionCached(std::string_view text)
     }
     catch (const EConditionError& error)
     {
-        entry.error = error.what();
+        entry.error = kernel::SayError(error);
     }
     {
         const std::lock_guard lock(CacheMutex());

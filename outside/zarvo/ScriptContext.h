@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/ErrorSentence.h"
 #include "outside/zarvo/ScriptRun.h"
 
 #include <lua.hpp>
@@ -79,7 +80,8 @@ RunContext& Context(lua_State* state);
 /// Raises a Lua error with the text (the message handler adds where it happened).
 [[noreturn]] void Raise(lua_State* state, const std::string& message);
 
-/// Wraps a C function: a C++ exception it raises becomes a Lua error with the exception's text.
+/// Wraps a C function: a C++ exception it raises becomes a Lua error with the exception as the user is told it
+/// (kernel::SayError: a lower layer's English detail goes to the protocol, not into the script's error).
 template <int (*Function)(lua_State*)> int Guarded(lua_State* state)
 {
     try
@@ -92,7 +94,8 @@ template <int (*Function)(lua_State*)> int Guarded(lua_State* state)
     }
     catch (const std::exception& error)
     {
-        lua_pushstring(state, error.what());
+        const std::string said = kernel::SayError(error);
+        lua_pushlstring(state, said.data(), said.size());
     }
     return lua_error(state);
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/CreationWatch.h"
 #include "kernel/ElementHandle.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
@@ -412,7 +413,7 @@ ScriptOutcome RunScript(const ScriptRequest& request)
     {
         // A dying element's failure must not hide how the run went; what it kept stays alive.
         if (outcome.status == ss_OK)
-            Fail(job, ss_Runtime, job.mainSource, 0, error.what());
+            Fail(job, ss_Runtime, job.mainSource, 0, kernel::SayError(error));
     }
     // Finalizers of the script's values run as the state closes, under the run's budget and one for closing;
     // one that stops the run is reported like any other stop.

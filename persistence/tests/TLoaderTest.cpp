@@ -128,7 +128,7 @@ TEST_F(TLoaderTest, UnregisteredClassEndsTheLoadWithAMessage)
     EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Neregistrovaný element: TNeverRegisteredProbe"});
 }
 
-TEST_F(TLoaderTest, BrokenRecordEndsTheLoadWithAMessageNamingTheByte)
+TEST_F(TLoaderTest, BrokenRecordEndsTheLoadWithAMessageNamingTheFile)
 {
     auto root = NamedTree();
     SaveComponents(root.get());
@@ -142,7 +142,9 @@ TEST_F(TLoaderTest, BrokenRecordEndsTheLoadWithAMessageNamingTheByte)
         const std::vector<std::string> texts = m_notifier->Texts();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].rfind("Chyba při čtení elementu: ", 0), 0u) << texts[0];
-        EXPECT_NE(texts[0].find("(at byte "), std::string::npos) << texts[0];
+        // The byte where the record broke is the protocol's detail; the user learns which file to restore.
+        EXPECT_NE(texts[0].find("Soubor \"" + m_path + "\""), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[0].find("at byte"), std::string::npos) << texts[0];
     }
 }
 

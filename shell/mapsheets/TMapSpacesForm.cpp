@@ -1,5 +1,6 @@
 #include "shell/mapsheets/TMapSpacesForm.h"
 
+#include "kernel/ErrorSentence.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TElement.h"
 #include "kernel/TEntity.h"
@@ -37,7 +38,7 @@ bool WriteToolProperty(TElement& tool, const char* name, const std::string& valu
     }
     catch (const std::exception& error)
     {
-        platform::Notify().ShowError(error.what());
+        platform::Notify().ShowError(kernel::SayError(error));
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/scripttools/RurToSQLite.h"
 
 #include "kernel/CzechCollation.h"
+#include "kernel/ErrorSentence.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/Ref.h"
@@ -201,7 +202,7 @@ bool TRurToSQLite::ExportFolder(const std::string& folder, const std::string& la
     }
     catch (const std::exception& failure)
     {
-        platform::Notify().ShowError(std::string(failure.what()) + "::: ");
+        platform::Notify().ShowError(std::string(kernel::SayError(failure)) + "::: ");
         return false;
     }
 }

@@ -44,7 +44,9 @@ TEST_F(DamagedProjectFile, ACutProjectFileIsNamedWithWhatWasReadAndTheOpenProjec
         ASSERT_EQ(scene.notifier->Texts().size(), 1u);
         const std::string message = scene.notifier->Texts()[0];
         EXPECT_EQ(message.rfind("Projektový soubor " + cut + " je poškozený: přečteno ", 0), 0u) << message;
-        EXPECT_NE(message.find(" z " + std::to_string(cutTo) + " bajtů ("), std::string::npos) << message;
+        // The codec's English reason goes to the protocol, not into the box.
+        EXPECT_NE(message.find(" z " + std::to_string(cutTo) + " bajtů. "), std::string::npos) << message;
+        EXPECT_EQ(message.find(" in the stream"), std::string::npos) << message;
         EXPECT_EQ(tool->GetProject()->GetName(), "Les");
         EXPECT_EQ(Option(TOptions::ProjectFile), open);
     }

@@ -57,11 +57,11 @@ protected:
         return memo ? memo->toPlainText().toStdString() : std::string();
     }
 
-    /// The failure as the user reads it: the project, and the system's reason with the file it could not write.
+    /// The failure as the user reads it: the project, the file it could not write and why, in Czech.
     std::string Failure() const
     {
-        return "Projekt Les nebyl uložen: Nelze vytvořit soubor " + projects + "Les.MEN (" +
-               std::generic_category().message(ENOSPC) + ").";
+        return "Projekt Les nebyl uložen: Soubor \"" + projects +
+               "Les.MEN\" nelze zapsat: na disku není volné místo. Uvolněte místo na disku a akci opakujte.";
     }
 
     void ExpectFilesWhole()

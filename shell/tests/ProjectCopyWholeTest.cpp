@@ -122,7 +122,8 @@ TEST_F(ProjectCopyWhole, WithoutRoomForTheCopyTheProjectIsNotOpenedAndTheReasonS
         GTEST_SKIP() << "no tmpfs can be mounted here";
     EXPECT_EQ(shell::UserCopyOfShippedProject(shipped + "Demo.mpr"), "");
     ASSERT_EQ(scene.notifier->Texts().size(), 1u);
-    EXPECT_NE(scene.notifier->Texts().front().find("No space left on device"), std::string::npos);
+    EXPECT_NE(scene.notifier->Texts().front().find("na disku není volné místo"), std::string::npos)
+        << scene.notifier->Texts().front();
     EXPECT_FALSE(fs::exists(copy)) << "no half copy";
 }
 

@@ -757,7 +757,8 @@ TEST_F(PdfFullFolder, ADiskThatFillsWhileThePrintRunsIsSaidAndTheEndScriptRuns)
     why = manager->GetPrintErrorText();
     Settle();
     EXPECT_EQ(error, 1);
-    EXPECT_EQ(why, "Tisk se nepodařil: Soubor " + file + " nelze zapsat: na disku není dost místa.");
+    EXPECT_EQ(why, "Tisk se nepodařil: Soubor \"" + file +
+                       "\" nelze zapsat: na disku není volné místo. Uvolněte místo na disku a akci opakujte.");
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{why});
     EXPECT_EQ(ScriptsAsked(), 1) << "the print's end script runs and can say it";
     EXPECT_EQ(testsupport::ReadBytes(file), "predchozi tisk") << "the earlier file stays as it was";

@@ -215,7 +215,10 @@ TEST_F(TMainToolAutoSave, FailedSaveIsReportedAndTheNextTickSavesAgain)
     clock->Advance(minutes(1));
     kernel::PumpMessages();
     ASSERT_EQ(scene.notifier->Texts().size(), 1u);
-    EXPECT_EQ(scene.notifier->Texts().front().rfind("World Level Error :", 0), 0u) << scene.notifier->Texts().front();
+    // Said in the user's words and naming the data file, without the world's English prefix.
+    const std::string said = scene.notifier->Texts().front();
+    EXPECT_EQ(said.find("World Level Error"), std::string::npos) << said;
+    EXPECT_NE(said.find("Les.ME"), std::string::npos) << said;
     EXPECT_TRUE(tool->GetProjectChanged());
     EXPECT_TRUE(Timer().GetEnabled());
     EXPECT_FALSE(tool->GetZeroActivity());

@@ -180,8 +180,8 @@ TEST_F(TMainToolProjects, AProjectFileThatCannotBeWrittenLeavesTheProjectUnsaved
     tool->SaveProject();
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(scene.notifier->Texts().size(), 1u);
-    EXPECT_EQ(scene.notifier->Texts()[0].rfind("Projekt Les nebyl uložen: Nelze vytvořit soubor " + file, 0), 0u)
-        << scene.notifier->Texts()[0];
+    EXPECT_EQ(scene.notifier->Texts()[0].rfind("Projekt Les nebyl uložen: ", 0), 0u) << scene.notifier->Texts()[0];
+    EXPECT_NE(scene.notifier->Texts()[0].find(file), std::string::npos) << scene.notifier->Texts()[0];
     EXPECT_TRUE(tool->GetProject()->GetModified());
     EXPECT_EQ(DataMark(projects + "Les.mev"), "puvodni");
     EXPECT_FALSE(fs::exists(projects + "Les.MEN"));

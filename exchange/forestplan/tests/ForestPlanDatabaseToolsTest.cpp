@@ -156,7 +156,7 @@ TEST_F(TCreateLesniCelek, FolderWithoutPlanDataShowsTheMessageAndLeavesOutputNil
     tool->SetPropertyNumber(0, folder / "prazdny");
     tool->DoIt();
     EXPECT_EQ(tool->GetOutput(), nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"V adresáři \"\" nejsou data LHP"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"V adresáři \"" + (folder / "prazdny") + "\" nejsou data LHP."});
     EXPECT_FALSE(forestplan::RozvinoutMZD());
 }
 
@@ -521,7 +521,7 @@ TEST_F(TConvertLesniCelek, SourceWithoutPlanDataShowsTheMessageAndLeavesTheTarge
     tool->SetRURDirectory(folder / "prazdny");
     tool->SetRUROutputDirectory(target.Data());
     tool->DoIt();
-    EXPECT_EQ(Messages(), std::vector<std::string>{"V adresáři \"\" nejsou data LHP"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"V adresáři \"" + (folder / "prazdny") + "\" nejsou data LHP."});
     EXPECT_EQ(RowCounts(target, {"ODDELENI"}).at("ODDELENI"), 1);
 }
 

@@ -101,7 +101,7 @@ TEST_F(ShippedCopyFails, AFullDiskRefusesTheSetWithTheSystemsReasonAndLeavesNoHa
     EXPECT_EQ(kopie->slozka, "");
     ASSERT_EQ(notifier->Texts().size(), 1u);
     const std::string text = notifier->Texts().front();
-    EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+    EXPECT_NE(text.find("na disku není volné místo"), std::string::npos) << text;
     EXPECT_NE(text.find("\"" + copy.string() + "\""), std::string::npos) << text;
     EXPECT_NE(text.find("sada neotevře"), std::string::npos) << text;
     // The plan folder's copy is whole and stays; of the set nothing is left that could pass for a copy.
@@ -119,7 +119,7 @@ TEST_F(ShippedCopyFails, ADataFolderThatCannotBeMadeRefusesTheSetAndNamesIt)
     EXPECT_TRUE(kopie->odmitnuta);
     ASSERT_EQ(notifier->Texts().size(), 1u);
     const std::string text = notifier->Texts().front();
-    EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
+    EXPECT_NE(text.find("vede přes soubor tam, kde má být složka"), std::string::npos) << text;
     EXPECT_NE(text.find(kernel::DataDirStr()), std::string::npos) << text;
     EXPECT_EQ(RootFiles(), before);
 }
@@ -194,9 +194,7 @@ TEST_F(UnwritableDataHome, AnExistingCopyThatCannotBeWrittenIsRefusedWithTheFold
     ASSERT_EQ(notifier->Texts().size(), 1u);
     const std::string text = notifier->Texts().front();
     EXPECT_NE(text.find("\"" + copy.string() + "\""), std::string::npos) << text;
-    EXPECT_TRUE(text.find("Read-only file system") != std::string::npos ||
-                text.find("Permission denied") != std::string::npos)
-        << text;
+    EXPECT_NE(text.find("nemáte potřebná práva, nebo leží na disku jen pro čtení"), std::string::npos) << text;
     EXPECT_EQ(RootFiles(), before);
 }
 
@@ -212,9 +210,7 @@ TEST_F(UnwritableDataHome, ADataFolderThatCannotBeWrittenRefusesTheFirstCopyInOn
     ASSERT_EQ(notifier->Texts().size(), 1u);
     const std::string text = notifier->Texts().front();
     EXPECT_NE(text.find(kernel::DataDirStr()), std::string::npos) << text;
-    EXPECT_TRUE(text.find("Read-only file system") != std::string::npos ||
-                text.find("Permission denied") != std::string::npos)
-        << text;
+    EXPECT_NE(text.find("nemáte potřebná práva, nebo leží na disku jen pro čtení"), std::string::npos) << text;
 }
 
 } // namespace

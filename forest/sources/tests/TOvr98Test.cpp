@@ -4,6 +4,7 @@
 #include "forest/model/ForestSwitches.h"
 #include "forest/sources/Rur98Settings.h"
 #include "forest/sources/tests/Rur98Fixture.h"
+#include "kernel/ErrorSentence.h"
 #include "platform/Application.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -177,19 +178,25 @@ TEST_F(TOvr98, CreationMakesMissingTablesAndEndsWithTheDataTablesOpen)
     EXPECT_TRUE(m_notifier->Texts().empty());
 }
 
-TEST_F(TOvr98, ATableThatCannotBeCreatedIsReportedAndSetUpGoesOn)
+TEST_F(TOvr98, ATableThatCannotBeCreatedEndsTheSetUpNamingWhatStandsInItsWay)
 {
-    // A folder in the place of the index file keeps the table from being written.
+    // A folder in the place of the index file keeps the table from being written; the opening cannot go on without
+    // it, and its caller says why once.
     fs::create_directories(Phs() + "/PorKtg.PX/obsah");
-    forest_sources::TOvr98& module = Create();
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages().front().starts_with("Tabulku \"PorKtg.DB\" ve složce \"" + Phs() + "\" nelze vytvořit: "))
-        << Messages().front();
+    try
+    {
+        Create();
+        ADD_FAILURE() << "the set-up went on without the table";
+    }
+    catch (const platform::db::DbError& error)
+    {
+        const std::string said = kernel::SayError(error);
+        EXPECT_NE(said.find(Phs() + "/PorKtg."), std::string::npos) << said;
+        EXPECT_NE(said.find("není obyčejný soubor"), std::string::npos) << said;
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << "no box of its own";
     EXPECT_TRUE(fs::is_directory(Phs() + "/PorKtg.PX/obsah")) << "what stood there stays";
     EXPECT_FALSE(platform::FindCaseInsensitive(Phs() + "/PorKtg.DB")) << "no table without its index";
-    EXPECT_FALSE(module.TB_PorKtg.Active());
-    EXPECT_TRUE(module.Tb_PorZvl.Active());
-    EXPECT_TRUE(module.TB_ETAZ.Active());
 }
 
 TEST_F(TOvr98, AnExistingTableThatCannotBeOpenedIsNeverReplaced)

@@ -238,7 +238,7 @@ TEST(NewSourceWhole, AFullDiskIsSaidAndLeavesTheFolderAsItWas)
     EXPECT_TRUE(fs::is_empty(zdroj.novy));
     EXPECT_EQ(testsupport::FolderEntries(zdroj.data.string()), (std::vector<std::string>{"PHS", "zdroj"}));
     ASSERT_EQ(p.notifier->Texts().size(), 1u);
-    EXPECT_NE(p.notifier->Texts()[0].find("No space left on device"), std::string::npos) << p.notifier->Texts()[0];
+    EXPECT_NE(p.notifier->Texts()[0].find("na disku není volné místo"), std::string::npos) << p.notifier->Texts()[0];
 }
 
 } // namespace

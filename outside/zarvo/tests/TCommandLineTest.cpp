@@ -295,8 +295,7 @@ TEST(TCommandLine, ReportsErrorsThroughTheWorldOnTheMainThread)
 
     auto line = scene.RunLine(script);
     EXPECT_EQ(line->GetError(), zarvo::ss_Runtime);
-    EXPECT_EQ(scene.Shown(Kind::Information), std::vector<std::string>{"World Level Error :" + expected});
-    EXPECT_TRUE(scene.Errors().empty());
+    EXPECT_EQ(scene.Errors(), std::vector<std::string>{expected});
 
     // A script run on another thread, as background scripts run: its report waits for the main thread's pump.
     scene.notifier->Clear();
@@ -308,7 +307,7 @@ TEST(TCommandLine, ReportsErrorsThroughTheWorldOnTheMainThread)
     EXPECT_TRUE(scene.notifier->GetShown().empty());
     EXPECT_EQ(scene.queue->PendingCount(), 1u);
     kernel::PumpMessages();
-    EXPECT_EQ(scene.Shown(Kind::Information), std::vector<std::string>{"World Level Error :" + expected});
+    EXPECT_EQ(scene.Errors(), std::vector<std::string>{expected});
 
     // Without a world the application's handler of unhandled exceptions takes it (an error box by default).
     world.Free();
