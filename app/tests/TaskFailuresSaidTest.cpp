@@ -530,7 +530,8 @@ TEST_F(TaskFailuresSaid, ExportToDunelThatLosesSomethingSaysSoAndACancelWritesNo
              std::string(scene.temp / "neni") + " neexistuje.",
          "", false},
         {"a block below a file", belowAFile, "", false,
-         "Export do Dunelu (blok " + belowAFile + ") neproběhl: Adresář bloku " + belowAFile + " nelze vytvořit: ",
+         "Export do Dunelu (blok " + belowAFile + ") neproběhl: Cesta \"" + belowAFile +
+             "\" vede přes soubor tam, kde má být složka.",
          belowAFile, false},
         {"a kind without its template", block, partial, false,
          "Export do Dunelu (blok " + block + ") neproběhl celý (chyba 1, viz hlášení; ",
