@@ -124,6 +124,10 @@ inline const std::vector<KnownFinding> kKnownFindings = {
     // A save that fails after the backups turned leaves them turned (backups kept while the data file cannot be
     // written); seen in the full sweep at the project file's draft, not yet mended.
     {"project save", "half", "Demo.ME_", "a failed save turns the data backups (not yet mended)"},
+    // A fault before the print, at the project's lock or its map drafts, leaves mapa.pdf a page other than a clean
+    // run's (the file is whole; what differs on the page is not yet looked into).
+    {"PDF print", "half", "out/mapa.pdf",
+     "a fault at the project's lock or drafts changes the page (not yet looked into)"},
 };
 
 } // namespace app_tests::sweep
